@@ -1,0 +1,206 @@
+// The glyph table and the tick that draws one frame of the clock.
+
+#include <cwchar>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lcd/LCD.h"
+#include "platform/model/failure.h"
+#include "platform/raster/ModuleLCDComponent.h"
+
+namespace orv {
+namespace {
+
+using namespace ModuleLCDComponent;
+using model::RunStep;
+
+// Which segments each digit lights, flags 1 to 7: top, upper left, upper right, middle,
+// lower left, lower right, bottom.
+struct GlyphRecord {
+  const char* character;
+  LCD::Integer flags[7];
+};
+constexpr GlyphRecord kGlyphRecords[] = {
+    {"0", {1, 1, 1, 0, 1, 1, 1}},  // all but middle
+    {"1", {0, 0, 1, 0, 0, 1, 0}},  // both right bars
+    {"2", {1, 0, 1, 1, 1, 0, 1}},
+    {"3", {1, 0, 1, 1, 0, 1, 1}},
+    {"4", {0, 1, 1, 1, 0, 1, 0}},
+    {"5", {1, 1, 0, 1, 0, 1, 1}},
+    {"6", {1, 1, 0, 1, 1, 1, 1}},  // all but upper right
+    {"7", {1, 0, 1, 0, 0, 1, 0}},
+    {"8", {1, 1, 1, 1, 1, 1, 1}},
+    {"9", {1, 1, 1, 1, 0, 1, 1}},  // all but lower left
+};
+constexpr int kRecordSize = 8;
+
+// Where each flag's segment stands from the character's reference point.
+enum class Bar { kHorizontal, kVertical };
+struct Segment {
+  Bar bar;
+  LCD::Integer dx, dy;
+};
+constexpr Segment kSegments[7] = {
+    {Bar::kHorizontal, 0, 0},   // 1 top
+    {Bar::kVertical, -2, 2},    // 2 upper left
+    {Bar::kVertical, 10, 2},    // 3 upper right
+    {Bar::kHorizontal, 0, 10},  // 4 middle
+    {Bar::kVertical, -2, 12},   // 5 lower left
+    {Bar::kVertical, 10, 12},   // 6 lower right
+    {Bar::kHorizontal, 0, 20},  // 7 bottom
+};
+
+constexpr LCD::Integer kColonAdvance = 6;
+constexpr LCD::Integer kCharAdvance = 18;
+constexpr LCD::Integer kLeftStart = 7;
+constexpr LCD::Integer kCentreOffset = 8;
+constexpr LCD::Integer kTop = 3;
+constexpr float kInset = 4;  // two pixels of frame on each side
+
+// The characters of a text as a person reads them, in the current locale's encoding; a byte
+// that starts no valid character stands alone.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> out;
+  out.reserve(text.size());
+  std::mbstate_t state{};
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t n = 1;
+    if (c >= 0x80) {
+      wchar_t wc;
+      const std::size_t r = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+      if (r == static_cast<std::size_t>(-1) || r == static_cast<std::size_t>(-2) || r == 0) {
+        state = std::mbstate_t{};
+      } else {
+        n = r;
+      }
+    }
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+bool IsText(const model::Value& v, std::string_view s) {
+  const auto* text = std::get_if<std::string>(&v.rep());
+  return text != nullptr && *text == s;
+}
+
+bool IsSet(const model::Value& v) {
+  const auto* flag = std::get_if<model::Int16>(&v.rep());
+  return flag != nullptr && *flag == 1;
+}
+
+}  // namespace
+
+void LCD::UserControl_Initialize() {
+  std::vector<model::Value> glyphs;
+  glyphs.reserve(std::size(kGlyphRecords) * kRecordSize);
+  for (const GlyphRecord& record : kGlyphRecords) {
+    glyphs.push_back(model::Value::Text(record.character));
+    for (Integer flag : record.flags) glyphs.push_back(model::Value::Int16(flag));
+  }
+  m_Glyphs = std::move(glyphs);
+}
+
+LCD::Long LCD::TranslateColor(ColorRef color, Long palette) {
+  ColorRef rgb = 0;
+  if (OleTranslateColor(color, palette, rgb) == 0) return rgb;
+  return -1;
+}
+
+// Every step is abandoned on its own failure and the tick goes on with the next; the tick
+// never passes a failure back.
+void LCD::TimerLCD_Timer() {
+  Handle brush = 0;
+  RECT fill;
+  std::string text;
+  Integer x = 0;
+  Integer y = 0;
+  Integer advance = 0;
+
+  // 1. A brush of the background colour.
+  RunStep([&] { brush = CreateSolidBrush(TranslateColor(BackColor(), 0)); });
+
+  // 2. Clear the surface but for the frame's inset; without a brush the last frame stays.
+  if (brush != 0) {
+    RunStep([&] {
+      const Long right = model::Round32(ScaleWidth() - kInset);
+      const Long bottom = model::Round32(ScaleHeight() - kInset);
+      SetRect(fill, 0, 0, right, bottom);
+    });
+    RunStep([&] { FillRect(m_hMemDC, fill, brush); });
+    RunStep([&] { DeleteObject(brush); });
+  }
+
+  // 3. The time of day.
+  RunStep([&] { text = TimeText(); });
+  const std::vector<std::string_view> characters = Characters(text);
+
+  // 4. Measure.
+  x = 0;
+  for (std::string_view c : characters) {
+    RunStep([&] { x = model::Add16(x, c == ":" ? kColonAdvance : kCharAdvance); });
+  }
+
+  // 5. Place.
+  RunStep([&] {
+    switch (m_Alignment) {
+      case 0:
+        x = kLeftStart;
+        break;
+      case 1:
+        x = model::Round16(static_cast<double>(ScaleWidth()) - x);
+        break;
+      case 2:
+        x = model::To16(model::DivTrunc(
+            model::Round32(static_cast<double>(ScaleWidth()) - x + kCentreOffset), 2));
+        break;
+      default:  // no placement: the text starts at its own width
+        break;
+    }
+  });
+
+  // 6.
+  y = kTop;
+
+  // 7. Draw, character by character.
+  for (std::string_view c : characters) {
+    if (c == ":") {
+      advance = kColonAdvance;
+      RunStep([&] { DrawColon(x, y); });
+    } else {
+      advance = kCharAdvance;
+      for (std::size_t r = 0; r < m_Glyphs.size(); r += kRecordSize) {
+        if (!IsText(m_Glyphs[r], c)) continue;
+        for (std::size_t flag = 1; flag <= 7; ++flag) {
+          if (!IsSet(m_Glyphs[r + flag])) continue;
+          const Segment& s = kSegments[flag - 1];
+          RunStep([&] {
+            const Integer sx = model::Add16(x, s.dx);
+            const Integer sy = model::Add16(y, s.dy);
+            if (s.bar == Bar::kHorizontal) {
+              DrawHorizontalSegment(sx, sy);
+            } else {
+              DrawVerticalSegment(sx, sy);
+            }
+          });
+        }
+      }
+    }
+    RunStep([&] { x = model::Add16(x, advance); });
+  }
+
+  // 8. Copy the frame inside the control's border: the only change to its visible pixels.
+  RunStep([&] {
+    const Handle target = hDC();
+    const float width = ScaleWidth();
+    const float height = ScaleHeight();
+    BitBlt(target, 2, 2, model::Round32(width - kInset), model::Round32(height - kInset),
+           m_hMemDC, 0, 0, SRCCOPY);
+  });
+}
+
+}  // namespace orv

@@ -1,0 +1,70 @@
+#pragma once
+// A backend with no display, for tests and snapshots.
+//   does:    in-memory windows holding the last presented pixels; virtual time that only moves
+//            when the loop waits (a wait jumps straight to its deadline); a settable time of
+//            day that moves with virtual time; injected clicks, double clicks and closes;
+//            PNG snapshots of a window's client area.
+//   doesn't: sleep, read the real clock, or open anything on screen.
+
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/host/backend.h"
+
+namespace orv::backends {
+
+class HeadlessBackend : public host::Backend {
+ public:
+  explicit HeadlessBackend(host::ScreenMetrics metrics = {});
+
+  host::ScreenMetrics Metrics() override { return metrics_; }
+  host::WindowId OpenWindow(const host::WindowSpec& spec) override;
+  void CloseWindow(host::WindowId window) override;
+  void Present(host::WindowId window, const raster::Surface& pixels,
+               host::PixelRect changed) override;
+  host::Clock::time_point Now() override { return now_; }
+  host::WallClock::time_point TimeOfDay() override;
+  host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
+
+  // Test controls.
+  void SetMetrics(const host::ScreenMetrics& metrics) { metrics_ = metrics; }
+  // The time of day now; it then advances with virtual time.
+  void SetTimeOfDay(host::WallClock::time_point when);
+  // Today's date (any fixed day) at hh:mm:ss local time.
+  void SetLocalTime(int hours, int minutes, int seconds);
+  // Moves virtual time without an event (as if the process had been busy).
+  void Advance(host::Clock::duration d) { now_ += d; }
+  // When set, OpenWindow fails as a machine without a display does.
+  void FailOpen(std::string reason) { fail_open_ = std::move(reason); }
+
+  void Click(host::WindowId window, int x, int y);
+  void DoubleClick(host::WindowId window, int x, int y);
+  void Post(host::Event event) { events_.push_back(std::move(event)); }
+  void RequestClose(host::WindowId window) { Post(host::CloseRequest{window}); }
+
+  struct Window {
+    host::WindowSpec spec;
+    raster::Surface pixels;  // the last presented client area
+    int presents = 0;
+    host::PixelRect last_changed;
+    bool open = true;
+  };
+  const Window& window(host::WindowId id) const { return windows_.at(id); }
+  // Every window opened so far, closed ones included, in order.
+  const std::map<host::WindowId, Window>& windows() const { return windows_; }
+  int waits() const { return waits_; }
+
+ private:
+  host::ScreenMetrics metrics_;
+  host::Clock::time_point now_;
+  host::Clock::time_point wall_set_at_;
+  host::WallClock::time_point wall_;
+  std::deque<host::Event> events_;
+  std::map<host::WindowId, Window> windows_;
+  host::WindowId next_id_ = 1;
+  std::string fail_open_;
+  int waits_ = 0;
+};
+
+}  // namespace orv::backends

@@ -1,0 +1,320 @@
+#include "platform/backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace orv::backends {
+namespace {
+
+using host::WindowId;
+
+// The prefix of the one line printed when the X server goes away.
+char g_program[64] = "orvanta";
+
+// Xlib calls this when the connection breaks; returning would make Xlib print its own lines
+// and exit, so it never returns.
+int OnDisplayLost(Display* display) {
+  const int error = errno;
+  const char* reason = (error == 0 || error == EPIPE || error == EAGAIN || error == ECONNRESET)
+                           ? "the X server closed the connection"
+                           : std::strerror(error);
+  char line[256];
+  const int n = std::snprintf(line, sizeof line, "%s: lost the display: %s (%s)\n", g_program,
+                              reason, display != nullptr ? XDisplayString(display) : "?");
+  if (n > 0) {
+    const auto len = std::min(static_cast<std::size_t>(n), sizeof line - 1);
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, len);
+  }
+  _exit(1);
+}
+
+std::string WhyNoDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool have_x11 = x11 != nullptr && *x11 != '\0';
+  const bool have_wayland = wayland != nullptr && *wayland != '\0';
+  if (!have_x11 && !have_wayland) return "no display (DISPLAY is not set)";
+  std::string reason = have_x11 ? "cannot connect to display \"" + std::string(x11) + "\""
+                                : "cannot connect to Wayland display \"" + std::string(wayland) + "\"";
+  return reason + " (" + SDL_GetError() + ")";
+}
+
+// Twips per pixel from dots per inch. The DPI is taken to whole dots per inch first: X keeps
+// the screen's size in whole millimetres, so 96 DPI comes back as 96.09 or 95.97.
+float TwipsPerPixel(float dpi) {
+  if (!(dpi >= 1.0f) || !std::isfinite(dpi)) return 15.0f;
+  return 1440.0f / std::round(dpi);
+}
+
+std::optional<host::MouseButton> ButtonOf(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return host::MouseButton::kLeft;
+    case SDL_BUTTON_MIDDLE: return host::MouseButton::kMiddle;
+    case SDL_BUTTON_RIGHT: return host::MouseButton::kRight;
+    default: return std::nullopt;
+  }
+}
+
+// Events nobody above us uses; ignoring them at the source keeps them from waking the loop.
+constexpr Uint32 kIgnored[] = {
+    SDL_KEYDOWN,        SDL_KEYUP,         SDL_TEXTEDITING,    SDL_TEXTINPUT,
+    SDL_KEYMAPCHANGED,  SDL_MOUSEMOTION,   SDL_MOUSEWHEEL,     SDL_FINGERDOWN,
+    SDL_FINGERUP,       SDL_FINGERMOTION,  SDL_DOLLARGESTURE,  SDL_DOLLARRECORD,
+    SDL_MULTIGESTURE,   SDL_CLIPBOARDUPDATE, SDL_DROPFILE,     SDL_DROPTEXT,
+    SDL_DROPBEGIN,      SDL_DROPCOMPLETE,
+};
+
+}  // namespace
+
+SdlBackend::SdlBackend(std::string program) {
+  const auto len = std::min(program.size(), sizeof g_program - 1);
+  std::memcpy(g_program, program.data(), len);
+  g_program[len] = '\0';
+
+  // Software surfaces only: the window's pixels are ours, one for one.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A clock on screen is no reason to keep the screen saver off.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Closing the last window is a CloseRequest like any other, not a second one by SDL_QUIT.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(WhyNoDisplay());
+
+  if (VideoDriver() == "x11") XSetIOErrorHandler(OnDisplayLost);
+  SDL_StopTextInput();
+  for (const Uint32 type : kIgnored) SDL_EventState(type, SDL_IGNORE);
+}
+
+SdlBackend::~SdlBackend() {
+  for (auto& [id, window] : windows_) SDL_DestroyWindow(window.sdl);
+  windows_.clear();
+  SDL_Quit();
+}
+
+std::string SdlBackend::VideoDriver() const {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name != nullptr ? name : "";
+}
+
+host::ScreenMetrics SdlBackend::Metrics() {
+  int display = 0;
+  if (!windows_.empty()) display = std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second.sdl));
+
+  host::ScreenMetrics metrics;
+  float hdpi = 0.0f;
+  float vdpi = 0.0f;
+  if (SDL_GetDisplayDPI(display, nullptr, &hdpi, &vdpi) == 0) {
+    metrics.twips_per_pixel_x = TwipsPerPixel(hdpi);
+    metrics.twips_per_pixel_y = TwipsPerPixel(vdpi);
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
+    metrics.width = mode.w;
+    metrics.height = mode.h;
+  }
+  return metrics;
+}
+
+WindowId SdlBackend::OpenWindow(const host::WindowSpec& spec) {
+  if (spec.client_width <= 0 || spec.client_height <= 0) {
+    throw std::invalid_argument("window size must be positive");
+  }
+  const int position = spec.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED)
+                                    : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+  // Hidden until the icon is set, so the window is mapped with everything in place.
+  SDL_Window* sdl = SDL_CreateWindow(spec.caption.c_str(), position, position, spec.client_width,
+                                     spec.client_height, SDL_WINDOW_HIDDEN);
+  if (sdl == nullptr) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
+
+  if (!spec.icon_pixels.empty()) {
+    const auto side = static_cast<std::size_t>(std::max(spec.icon_size, 0));
+    if (spec.icon_pixels.size() != side * side) {
+      SDL_DestroyWindow(sdl);
+      throw std::invalid_argument("icon_pixels must hold icon_size * icon_size pixels");
+    }
+    // SDL wants a mutable buffer; it copies the pixels into the window's property.
+    std::vector<raster::Pixel> copy = spec.icon_pixels;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(copy.data(), spec.icon_size, spec.icon_size, 32,
+                                                 spec.icon_size * 4, 0x00FF0000u, 0x0000FF00u,
+                                                 0x000000FFu, 0u);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(sdl, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  SDL_ShowWindow(sdl);
+
+  Window window;
+  window.sdl = sdl;
+  window.width = spec.client_width;
+  window.height = spec.client_height;
+  // No pixel is ever 0xFFFFFFFF, so the first present puts everything on screen.
+  window.shown.assign(static_cast<std::size_t>(spec.client_width) *
+                          static_cast<std::size_t>(spec.client_height),
+                      0xFFFFFFFFu);
+  const WindowId id = next_id_++;
+  windows_.emplace(id, std::move(window));
+  return id;
+}
+
+void SdlBackend::CloseWindow(WindowId window) {
+  const auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  SDL_DestroyWindow(it->second.sdl);
+  windows_.erase(it);
+  std::erase_if(pending_, [window](const host::Event& e) {
+    const auto* close = std::get_if<host::CloseRequest>(&e);
+    return close != nullptr && close->window == window;
+  });
+}
+
+void SdlBackend::Present(WindowId id, const raster::Surface& pixels, host::PixelRect changed) {
+  const auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  Window& window = it->second;
+
+  // Clip to the window and to the pixels given.
+  const std::int32_t width = std::min(window.width, pixels.width);
+  const std::int32_t height = std::min(window.height, pixels.height);
+  std::int32_t left = std::max(changed.x, 0);
+  std::int32_t top = std::max(changed.y, 0);
+  std::int32_t right = std::min(changed.x + changed.width, width);
+  std::int32_t bottom = std::min(changed.y + changed.height, height);
+  if (left >= right || top >= bottom) return;
+
+  // Narrow the rectangle to the pixels that differ from the screen: a clock redraws every
+  // tick but changes once a second, and each put costs a round trip to the display.
+  const auto src_stride = static_cast<std::size_t>(pixels.width);
+  const auto dst_stride = static_cast<std::size_t>(window.width);
+  std::int32_t min_x = right, max_x = left - 1, min_y = bottom, max_y = top - 1;
+  for (std::int32_t y = top; y < bottom; ++y) {
+    const raster::Pixel* src = pixels.pixels.data() + static_cast<std::size_t>(y) * src_stride;
+    raster::Pixel* dst = window.shown.data() + static_cast<std::size_t>(y) * dst_stride;
+    for (std::int32_t x = left; x < right; ++x) {
+      const auto ux = static_cast<std::size_t>(x);
+      if (src[ux] == dst[ux]) continue;
+      dst[ux] = src[ux];
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+      min_y = std::min(min_y, y);
+      max_y = std::max(max_y, y);
+    }
+  }
+  if (max_x < min_x) return;
+  left = min_x;
+  right = max_x + 1;
+  top = min_y;
+  bottom = max_y + 1;
+
+  SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
+  if (surface == nullptr) {
+    throw std::runtime_error(std::string("no window surface: ") + SDL_GetError());
+  }
+  const bool must_lock = SDL_MUSTLOCK(surface);
+  if (must_lock && SDL_LockSurface(surface) != 0) {
+    throw std::runtime_error(std::string("cannot lock the window surface: ") + SDL_GetError());
+  }
+  const raster::Pixel* src = pixels.pixels.data() +
+                             static_cast<std::size_t>(top) * src_stride +
+                             static_cast<std::size_t>(left);
+  auto* dst = static_cast<Uint8*>(surface->pixels) +
+              static_cast<std::ptrdiff_t>(top) * surface->pitch +
+              static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
+  // A plain copy when the surface is XRGB8888, a conversion otherwise.
+  SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, src,
+                    pixels.width * 4, surface->format->format, dst, surface->pitch);
+  if (must_lock) SDL_UnlockSurface(surface);
+
+  const SDL_Rect rect{left, top, right - left, bottom - top};
+  SDL_UpdateWindowSurfaceRects(window.sdl, &rect, 1);
+}
+
+host::WaitResult SdlBackend::Wait(std::optional<host::Clock::time_point> deadline) {
+  for (;;) {
+    if (!pending_.empty()) {
+      host::Event event = pending_.front();
+      pending_.pop_front();
+      return event;
+    }
+    int timeout = -1;
+    if (deadline) {
+      const auto now = host::Clock::now();
+      if (now >= *deadline) return std::nullopt;
+      // Rounded up: waking a fraction early would only mean waiting again for nothing.
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
+      timeout = static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX));
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+      if (!deadline) return host::DisplayLost{SDL_GetError()};
+      continue;  // the deadline is checked at the top
+    }
+    if (auto translated = Translate(event)) return translated;
+  }
+}
+
+std::optional<host::Event> SdlBackend::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const WindowId id = FindBySdlId(event.button.windowID);
+      const auto button = ButtonOf(event.button.button);
+      if (id == 0 || !button) return std::nullopt;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        return host::MouseDown{id, event.button.x, event.button.y, *button, event.button.clicks};
+      }
+      return host::MouseUp{id, event.button.x, event.button.y, *button};
+    }
+    case SDL_WINDOWEVENT: {
+      const WindowId id = FindBySdlId(event.window.windowID);
+      if (id == 0) return std::nullopt;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return host::CloseRequest{id};
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // The window surface still holds the last frame; put all of it back.
+        SDL_UpdateWindowSurface(windows_.at(id).sdl);
+      }
+      return std::nullopt;
+    }
+    case SDL_QUIT:
+      // SIGINT, SIGTERM or the session ending: every window is asked to close.
+      QueueCloseForAll();
+      if (pending_.empty()) return std::nullopt;
+      {
+        host::Event first = pending_.front();
+        pending_.pop_front();
+        return first;
+      }
+    default:
+      return std::nullopt;
+  }
+}
+
+WindowId SdlBackend::FindBySdlId(std::uint32_t sdl_id) const {
+  for (const auto& [id, window] : windows_) {
+    if (SDL_GetWindowID(window.sdl) == sdl_id) return id;
+  }
+  return 0;
+}
+
+void SdlBackend::QueueCloseForAll() {
+  for (const auto& [id, window] : windows_) {
+    const bool queued = std::any_of(pending_.begin(), pending_.end(), [id](const host::Event& e) {
+      const auto* close = std::get_if<host::CloseRequest>(&e);
+      return close != nullptr && close->window == id;
+    });
+    if (!queued) pending_.push_back(host::CloseRequest{id});
+  }
+}
+
+}  // namespace orv::backends

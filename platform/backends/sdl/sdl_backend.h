@@ -1,0 +1,68 @@
+#pragma once
+// Real windows through SDL2 (X11, or Wayland where SDL picks it).
+//   does:    fixed-size top-level windows with a caption and an icon, centred on request;
+//            pixels put on screen one for one through the window's software surface (no
+//            renderer, no GPU, no scaling), only the rectangle that really changed; screen
+//            metrics from the display's DPI; waits that block until an event or a deadline
+//            and never spin; left, middle and right buttons as MouseDown (with the click
+//            count, 2 for a double click) and MouseUp; the close button as CloseRequest;
+//            SIGINT and SIGTERM as a CloseRequest for every open window.
+//   doesn't: keys, text input, mouse motion, wheel, resizing, high-DPI scaling, more than
+//            one backend per process (it owns SDL's video subsystem).
+//   on X11:  losing the display ends the process at once with one line on stderr,
+//            "<program>: lost the display: <reason>", and status 1 (Xlib cannot carry on
+//            after an I/O error, so no DisplayLost event is ever returned).
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/backend.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace orv::backends {
+
+class SdlBackend : public host::Backend {
+ public:
+  // Starts SDL's video subsystem; throws std::runtime_error with a short reason when there
+  // is no display to talk to. `program` prefixes the line printed when the display is lost.
+  explicit SdlBackend(std::string program = "orvanta");
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  host::ScreenMetrics Metrics() override;
+  host::WindowId OpenWindow(const host::WindowSpec& spec) override;
+  void CloseWindow(host::WindowId window) override;
+  void Present(host::WindowId window, const raster::Surface& pixels,
+               host::PixelRect changed) override;
+  host::Clock::time_point Now() override { return host::Clock::now(); }
+  host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
+  host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
+
+  // The name of the video driver SDL chose ("x11", "wayland", ...).
+  std::string VideoDriver() const;
+
+ private:
+  struct Window {
+    SDL_Window* sdl = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    // What is on screen, to skip presents that change nothing.
+    std::vector<raster::Pixel> shown;
+  };
+
+  std::optional<host::Event> Translate(const SDL_Event& event);
+  host::WindowId FindBySdlId(std::uint32_t sdl_id) const;
+  void QueueCloseForAll();
+
+  std::map<host::WindowId, Window> windows_;
+  host::WindowId next_id_ = 1;
+  std::deque<host::Event> pending_;
+};
+
+}  // namespace orv::backends

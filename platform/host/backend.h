@@ -1,0 +1,82 @@
+#pragma once
+// What the host needs of a window system. The host owns this interface; the headless and SDL
+// backends implement it, and nothing above the host knows which one runs.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/raster/raster.h"
+
+namespace orv::host {
+
+using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::system_clock;
+using WindowId = std::int32_t;
+
+struct PixelRect {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+struct ScreenMetrics {
+  float twips_per_pixel_x = 15.0f;
+  float twips_per_pixel_y = 15.0f;
+  std::int32_t width = 1024;  // pixels
+  std::int32_t height = 768;
+};
+
+struct WindowSpec {
+  std::string caption;
+  std::int32_t client_width = 0;  // pixels
+  std::int32_t client_height = 0;
+  bool centred = true;
+  // The window's icon, 0x00RRGGBB, empty for none.
+  std::int32_t icon_size = 0;
+  std::vector<raster::Pixel> icon_pixels;
+};
+
+enum class MouseButton { kLeft, kMiddle, kRight };
+
+// Events a backend reports. Positions are client pixels of the window.
+struct MouseDown { WindowId window; std::int32_t x, y; MouseButton button; int clicks; };
+struct MouseUp { WindowId window; std::int32_t x, y; MouseButton button; };
+struct CloseRequest { WindowId window; };  // the close button, or a signal to stop
+struct DisplayLost { std::string reason; };  // the window system went away
+using Event = std::variant<MouseDown, MouseUp, CloseRequest, DisplayLost>;
+
+// The result of a wait: an event, or nullopt when the deadline passed (or, for the headless
+// backend, when virtual time reached the horizon the test set).
+using WaitResult = std::optional<Event>;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual ScreenMetrics Metrics() = 0;
+
+  // Throws std::runtime_error with a one-line reason when no window can be opened.
+  virtual WindowId OpenWindow(const WindowSpec& spec) = 0;
+  virtual void CloseWindow(WindowId window) = 0;
+
+  // Puts the rectangle `changed` of the window's client pixels on screen. `pixels` is the
+  // whole client area, client_width x client_height.
+  virtual void Present(WindowId window, const raster::Surface& pixels, PixelRect changed) = 0;
+
+  // Monotonic time, and the time of day.
+  virtual Clock::time_point Now() = 0;
+  virtual WallClock::time_point TimeOfDay() = 0;
+
+  // Sleeps until an event arrives or the deadline passes (forever without a deadline).
+  virtual WaitResult Wait(std::optional<Clock::time_point> deadline) = 0;
+
+  // True once the backend has nothing more to give before the caller's horizon (headless),
+  // so the loop returns to its caller; a real backend never runs dry.
+  virtual bool Exhausted() { return false; }
+};
+
+}  // namespace orv::host

@@ -1,0 +1,81 @@
+#pragma once
+// Stored definitions of windows and user controls, as JSON text. Sizes and positions are in
+// twips, colours 0x00BBGGRR, property values keep their type. Reading a malformed or
+// inconsistent definition raises DefinitionError naming the place:
+//   "<source>: <JSON pointer>: <what is wrong>"   e.g. "FormOrvanta: /Controls/0/Name: missing"
+//   "<source>: line L, column C: <syntax error>"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/property_bag.h"
+#include "platform/model/failure.h"
+#include "platform/raster/types.h"
+
+namespace orv::host {
+
+class DefinitionError : public model::Failure {
+ public:
+  explicit DefinitionError(const std::string& message)
+      : model::Failure(model::ErrorNumber::kBadDefinition, message) {}
+};
+
+// Bounds every stored size and position is checked against (16384 pixels at 15 twips each).
+inline constexpr std::int32_t kMaxTwips = 245760;
+
+struct ControlPlacement {
+  std::string name;
+  std::string class_id;  // e.g. "ProjectOrvanta.LCD"
+  std::int32_t left = 0, top = 0, width = 0, height = 0;  // twips
+  std::vector<PropertyEntry> properties;
+  bool operator==(const ControlPlacement&) const = default;
+};
+
+struct FormDefinition {
+  std::string name;
+  std::string caption;
+  std::int32_t client_left = 0, client_top = 0;  // the frame's thickness, twips
+  std::int32_t client_width = 0, client_height = 0;
+  std::int32_t border_style = 1;       // 1: fixed single, with a caption bar
+  std::int32_t startup_position = 2;   // 2: centred on the screen
+  std::vector<ControlPlacement> controls;
+  bool operator==(const FormDefinition&) const = default;
+};
+
+enum class ConstituentKind { kTimer, kShape };
+
+struct ConstituentDefinition {
+  ConstituentKind kind = ConstituentKind::kTimer;
+  std::string name;
+  std::optional<std::int32_t> index;  // element of a control array, 0..32767
+  // Timer
+  std::int32_t interval = 0;  // milliseconds, 0..65535
+  bool enabled = true;
+  // Shape (twips)
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+  ModuleLCDComponent::ColorRef border_color = 0;
+  std::int32_t border_style = 1;
+  bool operator==(const ConstituentDefinition&) const = default;
+};
+
+struct UserControlDefinition {
+  std::string name;
+  ModuleLCDComponent::ColorRef back_color = 0;
+  std::string scale_mode = "pixel";  // the only scale the host supports
+  std::int32_t border_style = 0;     // 0: no border of its own
+  std::int32_t width = 0, height = 0;  // design size, twips
+  std::vector<ConstituentDefinition> constituents;
+  bool operator==(const UserControlDefinition&) const = default;
+};
+
+// `source` names the definition in messages.
+FormDefinition ReadFormDefinition(std::string_view json, std::string_view source);
+std::string WriteFormDefinition(const FormDefinition& definition);
+
+UserControlDefinition ReadUserControlDefinition(std::string_view json, std::string_view source);
+std::string WriteUserControlDefinition(const UserControlDefinition& definition);
+
+}  // namespace orv::host

@@ -1,0 +1,38 @@
+#include "platform/host/property_bag.h"
+
+#include <algorithm>
+
+namespace orv::host {
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+model::Value PropertyBag::ReadProperty(std::string_view key,
+                                       const model::Value& default_value) const {
+  for (const PropertyEntry& e : entries_) {
+    if (SameName(e.key, key)) return e.value;
+  }
+  return default_value;
+}
+
+void PropertyBag::WriteProperty(std::string_view key, const model::Value& value,
+                                const model::Value& default_value) {
+  const auto stored = std::find_if(entries_.begin(), entries_.end(),
+                                   [&](const PropertyEntry& e) { return SameName(e.key, key); });
+  if (value == default_value) {
+    if (stored != entries_.end()) entries_.erase(stored);
+  } else if (stored != entries_.end()) {
+    stored->value = value;
+  } else {
+    entries_.push_back({std::string(key), value});
+  }
+}
+
+}  // namespace orv::host

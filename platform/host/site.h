@@ -1,0 +1,51 @@
+#pragma once
+// The host's side of one user control instance: where it sits, its surface and context, its
+// constituents and its stored properties. Only the host and its tests include this.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace orv::host {
+
+struct ControlSite {
+  Application* app = nullptr;
+  Form* form = nullptr;
+  UserControl* control = nullptr;
+  std::string name;
+  const ControlClass* cls = nullptr;
+  UserControlDefinition definition;
+
+  // Placement in the window, pixels; the height also as the twips last set.
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+  float width_twips = 0, height_twips = 0;
+  // Tests may report a fractional inner size; otherwise the pixel size.
+  bool scale_overridden = false;
+  float scale_width = 0, scale_height = 0;
+
+  std::shared_ptr<raster::Surface> surface;
+  ModuleLCDComponent::Handle dc = 0;
+  ModuleLCDComponent::ColorRef back_color = 0;
+  model::Boolean enabled = model::kTrue;
+
+  std::vector<std::unique_ptr<Timer>> timers;
+  std::vector<std::unique_ptr<Shape>> shapes;
+
+  // Bumped when something that shows changes besides the surface's pixels (shapes).
+  std::uint64_t look_version = 0;
+
+  // Set by tests in place of the clock's text.
+  std::optional<std::string> time_text;
+
+  // Names of properties marked out of date since the last save.
+  std::vector<std::string> changed_properties;
+
+  // Resizes the surface to the pixel size, rebinding the context; the new surface shows
+  // BackColor.
+  void Reallocate();
+};
+
+}  // namespace orv::host

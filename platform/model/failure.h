@@ -1,0 +1,51 @@
+#pragma once
+// The one exception type of the component model: a failing call raises it with the model's
+// error number and text, and a handler that goes on past failures abandons one step per catch.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace orv::model {
+
+enum class ErrorNumber : std::int32_t {
+  kInvalidProcedureCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kSubscriptOutOfRange = 9,
+  kDivisionByZero = 11,
+  kPathFileAccess = 75,
+  kTypeMismatch = 13,
+  kInvalidPropertyValue = 380,
+  kObjectRequired = 424,
+  kMemberNotFound = 438,
+  kBadDefinition = 31037,  // a stored definition that cannot be loaded
+};
+
+// The model's own text for an error number ("Overflow" for 6).
+const char* StandardText(ErrorNumber number);
+
+class Failure : public std::runtime_error {
+ public:
+  explicit Failure(ErrorNumber number);
+  Failure(ErrorNumber number, const std::string& text);
+
+  ErrorNumber number() const { return number_; }
+
+ private:
+  ErrorNumber number_;
+};
+
+// Runs one step of a handler that goes on past failures: a Failure raised by the step is
+// absorbed and the step reports false; anything else is a programming error and propagates.
+template <typename Step>
+bool RunStep(Step&& step) {
+  try {
+    step();
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+}  // namespace orv::model

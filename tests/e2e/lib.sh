@@ -1,0 +1,177 @@
+# Helpers for end-to-end tests on a real X server; source it from a bash script that runs
+# under with-xvfb.sh. Every helper that waits takes a timeout in seconds (decimals allowed)
+# and fails with a message on stderr when it runs out, never hangs.
+#
+#   e2e_start NAME cmd args...         start cmd in the background with SIGINT and SIGQUIT at
+#                                      their defaults; stdout to $E2E_OUT/NAME.out, stderr to
+#                                      $E2E_OUT/NAME.err; sets E2E_PID
+#   e2e_wait_for_window NAME [T]       print the id of the mapped window whose title is exactly
+#                                      NAME, polling every 20 ms (default T 10)
+#   e2e_wait_for_line FILE REGEX [T]   wait until a line of FILE matches the extended REGEX
+#   e2e_screenshot WINDOW OUT.png      the window's client area as PNG
+#   e2e_compare EXPECTED ACTUAL        zero-tolerance pixel comparison; on a mismatch writes
+#                                      ACTUAL's name with -diff.png beside it and prints the
+#                                      three paths
+#   e2e_expect_window_image WINDOW EXPECTED ACTUAL.png [T]
+#                                      screenshot until it equals EXPECTED (the first frame
+#                                      may come a tick after the window maps), then as
+#                                      e2e_compare
+#   e2e_close_window WINDOW            send WM_DELETE_WINDOW, as a window manager's close button
+#   e2e_wait_exit PID [T]              wait for a child PID to end and return its status; on
+#                                      timeout kill it and return 124
+#   e2e_wakeups_per_second PID [S]     voluntary context switches per second over S seconds
+#                                      (default 2), all threads, printed with one decimal
+#   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
+#   e2e_finish                         exit 1 if any check failed, else 0
+#
+# E2E_OUT is where output files go (default: a fresh temporary directory).
+# ORVANTA_WM_DELETE_WINDOW is the path of the wm_delete_window tool (CTest sets it).
+
+E2E_OUT=${E2E_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")}
+mkdir -p "$E2E_OUT"
+E2E_FAILURES=0
+E2E_PID=
+
+e2e_pass() { echo "ok   - $*"; }
+e2e_fail() {
+  echo "FAIL - $*"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+e2e_finish() {
+  if [ "$E2E_FAILURES" -ne 0 ]; then
+    echo "$E2E_FAILURES check(s) failed; output in $E2E_OUT"
+    exit 1
+  fi
+  exit 0
+}
+
+# Seconds (decimals allowed) to a deadline in milliseconds since the epoch.
+_e2e_deadline_ms() {
+  local now
+  now=$(date +%s%3N)
+  awk -v now="$now" -v t="${1:-10}" 'BEGIN { printf "%d", now + t * 1000 }'
+}
+_e2e_now_ms() { date +%s%3N; }
+
+e2e_start() {
+  local name=$1
+  shift
+  env --default-signal=INT,QUIT "$@" >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
+  E2E_PID=$!
+}
+
+e2e_wait_for_window() {
+  local name=$1 deadline ids pattern
+  deadline=$(_e2e_deadline_ms "${2:-10}")
+  # xdotool matches a regular expression; anchor and escape the name to match it exactly.
+  pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|\\/]/\\&/g')\$"
+  while :; do
+    ids=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null || true)
+    if [ -n "$ids" ]; then
+      printf '%s\n' "$ids" | head -n 1
+      return 0
+    fi
+    if [ "$(_e2e_now_ms)" -ge "$deadline" ]; then
+      echo "e2e_wait_for_window: no window named \"$name\" after ${2:-10}s" >&2
+      return 1
+    fi
+    sleep 0.02
+  done
+}
+
+e2e_wait_for_line() {
+  local file=$1 regex=$2 deadline
+  deadline=$(_e2e_deadline_ms "${3:-10}")
+  while :; do
+    if [ -f "$file" ] && grep -Eq -- "$regex" "$file"; then return 0; fi
+    if [ "$(_e2e_now_ms)" -ge "$deadline" ]; then
+      echo "e2e_wait_for_line: no line matching /$regex/ in $file after ${3:-10}s" >&2
+      return 1
+    fi
+    sleep 0.02
+  done
+}
+
+e2e_screenshot() {
+  import -silent -window "$1" "png:$2"
+}
+
+# Quiet comparison: status 0 when equal.
+_e2e_same() {
+  local diff_out
+  diff_out=$(compare -metric AE "$1" "$2" null: 2>&1) && [ "$diff_out" = "0" ]
+}
+
+e2e_compare() {
+  local expected=$1 actual=$2 diff metric status=0
+  diff="${actual%.png}-diff.png"
+  metric=$(compare -metric AE "$expected" "$actual" "$diff" 2>&1) || status=$?
+  if [ "$status" -eq 0 ] && [ "$metric" = "0" ]; then
+    rm -f "$diff"
+    return 0
+  fi
+  echo "images differ (${metric} pixels):" >&2
+  echo "  expected: $expected" >&2
+  echo "  actual:   $actual" >&2
+  if [ -f "$diff" ]; then echo "  diff:     $diff" >&2; fi
+  return 1
+}
+
+e2e_expect_window_image() {
+  local window=$1 expected=$2 actual=$3 deadline
+  deadline=$(_e2e_deadline_ms "${4:-5}")
+  while :; do
+    e2e_screenshot "$window" "$actual" || return 1
+    if _e2e_same "$expected" "$actual"; then
+      rm -f "${actual%.png}-diff.png"
+      return 0
+    fi
+    if [ "$(_e2e_now_ms)" -ge "$deadline" ]; then
+      e2e_compare "$expected" "$actual"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+e2e_close_window() {
+  "${ORVANTA_WM_DELETE_WINDOW:?set ORVANTA_WM_DELETE_WINDOW to the wm_delete_window tool}" "$1"
+}
+
+_e2e_running() {
+  local stat state
+  [ -r "/proc/$1/stat" ] || return 1
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  state=${stat##*) }
+  state=${state%% *}
+  [ "$state" != Z ] && [ "$state" != X ]
+}
+
+e2e_wait_exit() {
+  local pid=$1 deadline status=0
+  deadline=$(_e2e_deadline_ms "${2:-10}")
+  while _e2e_running "$pid"; do
+    if [ "$(_e2e_now_ms)" -ge "$deadline" ]; then
+      echo "e2e_wait_exit: process $pid still running after ${2:-10}s; killed" >&2
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      return 124
+    fi
+    sleep 0.01
+  done
+  wait "$pid" || status=$?
+  return "$status"
+}
+
+_e2e_voluntary_switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+
+e2e_wakeups_per_second() {
+  local pid=$1 seconds=${2:-2} before after
+  before=$(_e2e_voluntary_switches "$pid")
+  sleep "$seconds"
+  after=$(_e2e_voluntary_switches "$pid")
+  awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN { printf "%.1f\n", (a - b) / s }'
+}

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The SDL backend on a real X server, through sdl_backend_probe. Run under with-xvfb.sh:
+#
+#   with-xvfb.sh --dpi 96 -- sdl_backend.sh PROBE TWIPS_PER_PIXEL
+#
+# Losing the display is checked last, since it kills the server.
+set -uo pipefail
+
+probe=$1
+twips=$2
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+
+echo "output in $E2E_OUT"
+"$probe" --pattern "$E2E_OUT/expected.ppm" || e2e_fail "the probe could not write its pattern"
+
+# A window with the exact caption, the pattern pixel for pixel, the metrics, the wake-ups,
+# clicks in client pixels, and WM_DELETE_WINDOW as a CloseRequest.
+e2e_start probe "$probe"
+pid=$E2E_PID
+if window=$(e2e_wait_for_window Probe 10); then
+  e2e_pass "a window captioned exactly \"Probe\" appears"
+
+  size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+  [ "$size" = 265x112 ] && e2e_pass "the client area is 265x112" ||
+    e2e_fail "expected a 265x112 client area, got $size"
+
+  if e2e_expect_window_image "$window" "$E2E_OUT/expected.ppm" "$E2E_OUT/actual.png" 5; then
+    e2e_pass "the window shows the pattern pixel for pixel"
+  else
+    e2e_fail "the window does not show the pattern"
+  fi
+
+  metrics=$(grep '^metrics' "$E2E_OUT/probe.out" || true)
+  if [[ "$metrics" == *"twips_x=$twips twips_y=$twips "* ]]; then
+    e2e_pass "metrics give $twips twips per pixel ($metrics)"
+  else
+    e2e_fail "expected $twips twips per pixel, got \"$metrics\""
+  fi
+
+  if xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = 2, 2,'; then
+    e2e_pass "the window carries the 2x2 icon it was given"
+  else
+    e2e_fail "expected a 2x2 _NET_WM_ICON, got: $(xprop -id "$window" _NET_WM_ICON | head -c 80)"
+  fi
+
+  sleep 0.5
+  rate=$(e2e_wakeups_per_second "$pid" 2)
+  echo "     wake-ups per second on a 50 ms deadline: $rate"
+  if awk -v r="$rate" 'BEGIN { exit !(r >= 15 && r <= 30) }'; then
+    e2e_pass "the wait loop wakes about 20 times a second ($rate)"
+  else
+    e2e_fail "expected 15..30 wake-ups per second on a 50 ms deadline, got $rate"
+  fi
+
+  xdotool mousemove --window "$window" 30 40 click 1
+  xdotool mousemove --window "$window" 100 60 click 3
+  xdotool mousemove --window "$window" 200 20 click --repeat 2 --delay 80 1
+  for line in "mouse-down 30 40 left clicks=1" "mouse-up 30 40 left" \
+      "mouse-down 100 60 right clicks=1" "mouse-down 200 20 left clicks=2"; do
+    if e2e_wait_for_line "$E2E_OUT/probe.out" "^$line\$" 3; then
+      e2e_pass "a click gives \"$line\""
+    else
+      e2e_fail "expected \"$line\" in $E2E_OUT/probe.out"
+    fi
+  done
+
+  e2e_close_window "$window"
+  status=0
+  e2e_wait_exit "$pid" 5 || status=$?
+  if [ "$status" -eq 0 ] && grep -q '^close-request 1$' "$E2E_OUT/probe.out"; then
+    e2e_pass "WM_DELETE_WINDOW gives a CloseRequest and a clean exit"
+  else
+    e2e_fail "expected close-request 1 and status 0 after WM_DELETE_WINDOW, got status $status"
+  fi
+else
+  e2e_fail "no window captioned \"Probe\"; stderr: $(cat "$E2E_OUT/probe.err")"
+  kill -KILL "$pid" 2>/dev/null
+fi
+
+# SIGTERM and SIGINT close every window; --forever waits without a deadline, so only the
+# signal itself can wake it.
+for run in "TERM" "INT" "TERM --forever" "INT --forever"; do
+  read -r sig mode <<<"$run"
+  name="probe-$sig${mode:+-forever}"
+  e2e_start "$name" "$probe" $mode
+  pid=$E2E_PID
+  if e2e_wait_for_line "$E2E_OUT/$name.out" '^open ' 10; then
+    sleep 0.2
+    kill -"$sig" "$pid"
+    status=0
+    e2e_wait_exit "$pid" 5 || status=$?
+    if [ "$status" -eq 0 ] && grep -q '^close-request 1$' "$E2E_OUT/$name.out"; then
+      e2e_pass "SIG$sig ${mode:+(no deadline) }gives a CloseRequest and a clean exit"
+    else
+      e2e_fail "expected close-request 1 and status 0 after SIG$sig ${mode}, got status $status"
+    fi
+  else
+    e2e_fail "the probe ($run) did not open its window; stderr: $(cat "$E2E_OUT/$name.err")"
+    kill -KILL "$pid" 2>/dev/null
+  fi
+done
+
+# No display: one line, status 1.
+for display in "" ":9999"; do
+  status=0
+  DISPLAY=$display "$probe" >/dev/null 2>"$E2E_OUT/nodisplay.err" || status=$?
+  lines=$(wc -l <"$E2E_OUT/nodisplay.err")
+  if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] &&
+      grep -q '^sdl_backend_probe: cannot open a window: .' "$E2E_OUT/nodisplay.err"; then
+    e2e_pass "DISPLAY=\"$display\" fails in one line: $(cat "$E2E_OUT/nodisplay.err")"
+  else
+    e2e_fail "expected status 1 and one line for DISPLAY=\"$display\", got status $status and:" \
+      "$(cat "$E2E_OUT/nodisplay.err")"
+  fi
+done
+
+# The X server dies under a running window: one line, a non-zero status, no hang.
+e2e_start probe-lost "$probe"
+pid=$E2E_PID
+if e2e_wait_for_line "$E2E_OUT/probe-lost.out" '^open ' 10; then
+  sleep 0.2
+  start=$(date +%s%3N)
+  kill -KILL "${XVFB_PID:?run under with-xvfb.sh}"
+  status=0
+  e2e_wait_exit "$pid" 5 || status=$?
+  elapsed=$(($(date +%s%3N) - start))
+  echo "     the probe ended ${elapsed} ms after the server was killed"
+  lines=$(wc -l <"$E2E_OUT/probe-lost.err")
+  if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && [ "$status" -lt 128 ] && [ "$lines" -eq 1 ] &&
+      grep -q '^sdl_backend_probe: lost the display: .' "$E2E_OUT/probe-lost.err"; then
+    e2e_pass "losing the display ends the probe in one line: $(cat "$E2E_OUT/probe-lost.err")"
+  else
+    e2e_fail "expected one \"lost the display\" line and a plain non-zero status, got status" \
+      "$status and: $(cat "$E2E_OUT/probe-lost.err")"
+  fi
+else
+  e2e_fail "the probe did not open its window; stderr: $(cat "$E2E_OUT/probe-lost.err")"
+  kill -KILL "$pid" 2>/dev/null
+fi
+
+e2e_finish

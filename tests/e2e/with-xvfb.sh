@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs a command against a private Xvfb server and returns the command's status.
+#
+#   with-xvfb.sh [--dpi N] -- command args...
+#
+# The server takes the first free display (-displayfd), is 1024x768 at 24 bits, listens on no
+# TCP port and does not reset when its last client leaves. The command sees DISPLAY and
+# XVFB_PID (to kill the server under it). The server is stopped however this script ends; if
+# the script itself is killed outright, the server gets SIGTERM from the kernel (pdeathsig).
+set -euo pipefail
+
+usage() {
+  echo "usage: with-xvfb.sh [--dpi N] -- command args..." >&2
+  exit 2
+}
+
+dpi=96
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift 2 ;;
+    --) shift; break ;;
+    *) usage ;;
+  esac
+done
+[ $# -gt 0 ] || usage
+case "$dpi" in '' | *[!0-9]*) usage ;; esac
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")
+xvfb_pid=
+command_pid=
+
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM HUP
+  if [ -n "$command_pid" ] && kill -0 "$command_pid" 2>/dev/null; then
+    kill -TERM "$command_pid" 2>/dev/null || true
+    wait "$command_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    # Give it a moment to remove its socket and lock file, then make sure.
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$workdir"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+mkfifo "$workdir/displayfd"
+setpriv --pdeathsig TERM \
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 -dpi "$dpi" \
+  3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+
+display=
+read -r -t 15 display <"$workdir/displayfd" || true
+if [ -z "$display" ]; then
+  echo "with-xvfb.sh: Xvfb did not start; its log:" >&2
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
+
+export DISPLAY=":$display"
+export XVFB_PID=$xvfb_pid
+unset WAYLAND_DISPLAY
+
+# In the background so that a signal to this script is handled at once; with signals reset,
+# because bash starts background commands with SIGINT ignored.
+env --default-signal=INT,QUIT "$@" &
+command_pid=$!
+status=0
+wait "$command_pid" || status=$?
+command_pid=
+exit "$status"
