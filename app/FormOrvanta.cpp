@@ -1,5 +1,6 @@
 #include "app/FormOrvanta.h"
 
+#include "app/resources/icon_pixels.h"
 #include "lcd/LCD.h"
 
 namespace orv::embedded {
@@ -26,6 +27,8 @@ host::Project ProjectOrvanta() {
   project.startup_form = "FormOrvanta";
   project.forms.push_back(FormOrvanta::Class());
   project.controls.push_back(LCD::Class("ProjectOrvanta.LCD"));
+  project.icon_size = resources::kIconSize;
+  project.icon = resources::IconPixels();
   return project;
 }
 

@@ -45,20 +45,48 @@ std::int32_t ShapeExtent(float value) {
   return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-void FillRow(raster::Surface& out, std::int32_t y, std::int32_t x0, std::int32_t x1,
-             raster::Pixel p) {
-  if (y < 0 || y >= out.height) return;
-  x0 = std::max(x0, 0);
-  x1 = std::min(x1, out.width);
-  for (std::int32_t x = x0; x < x1; ++x) {
-    out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
-               static_cast<std::size_t>(x)] = p;
-  }
-}
+// A shape's outline in its control's pixels: the rectangle from (left, top), width x height,
+// and the part of the control it may touch, [clip_left, clip_right) x [clip_top, clip_bottom).
+struct Outline {
+  std::size_t control;  // index of the control it belongs to
+  std::int32_t left, top, width, height;
+  std::int32_t clip_left, clip_top, clip_right, clip_bottom;
+  raster::Pixel pixel;
+};
 
-void FillColumn(raster::Surface& out, std::int32_t x, std::int32_t y0, std::int32_t y1,
-                raster::Pixel p) {
-  for (std::int32_t y = y0; y < y1; ++y) FillRow(out, y, x, x + 1, p);
+// Pixels x0..x1 (exclusive) of window row y as they should look: the background, then each
+// control's surface with its shapes' outlines over it, in the controls' order.
+void ComposeRow(const std::vector<std::unique_ptr<UserControl>>& controls,
+                const std::vector<Outline>& outlines, raster::Pixel background, std::int32_t y,
+                std::int32_t x0, std::int32_t x1, raster::Pixel* out) {
+  std::fill(out, out + (x1 - x0), background);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const ControlSite& s = *controls[i]->site();
+    // Fills control columns [from, to) of this row, clipped to the span.
+    auto fill = [&](std::int32_t from, std::int32_t to, raster::Pixel p) {
+      const std::int32_t a = std::max(x0, s.left + from), b = std::min(x1, s.left + to);
+      if (a < b) std::fill(out + (a - x0), out + (b - x0), p);
+    };
+    const raster::Surface& src = *s.surface;
+    const std::int32_t cy = y - s.top;
+    if (cy >= 0 && cy < std::min(s.height, src.height)) {
+      const std::int32_t a = std::max(x0, s.left);
+      const std::int32_t b = std::min(x1, s.left + std::min(s.width, src.width));
+      if (a < b) {
+        std::copy_n(src.pixels.begin() + static_cast<std::ptrdiff_t>(cy) * src.width + (a - s.left),
+                    b - a, out + (a - x0));
+      }
+    }
+    for (; k < outlines.size() && outlines[k].control == i; ++k) {
+      const Outline& o = outlines[k];
+      if (cy < o.clip_top || cy >= o.clip_bottom) continue;
+      if (cy == o.top || cy == o.top + o.height - 1) fill(o.clip_left, o.clip_right, o.pixel);
+      for (const std::int32_t x : {o.left, o.left + o.width - 1}) {
+        if (x >= o.clip_left && x < o.clip_right) fill(x, x + 1, o.pixel);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -341,90 +369,80 @@ void Application::DestroyClosed() {
   std::erase_if(forms_, [](const std::unique_ptr<Form>& f) { return f->closed_; });
 }
 
-void Application::Compose(Form& form, raster::Surface& out) const {
-  out.width = form.client_width_;
-  out.height = form.client_height_;
-  out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height),
-                    form.background_);
-  for (const auto& c : form.controls_) {
-    const ControlSite& s = *c->site();
-    const raster::Surface& src = *s.surface;
-    const std::int32_t w = std::min(s.width, src.width);
-    const std::int32_t h = std::min(s.height, src.height);
-    for (std::int32_t y = 0; y < h; ++y) {
-      const std::int32_t oy = s.top + y;
-      if (oy < 0 || oy >= out.height) continue;
-      const std::int32_t x0 = std::max(0, -s.left);
-      const std::int32_t x1 = std::min(w, out.width - s.left);
-      if (x1 <= x0) continue;
-      std::copy_n(src.pixels.begin() + static_cast<std::ptrdiff_t>(y) * src.width + x0, x1 - x0,
-                  out.pixels.begin() + static_cast<std::ptrdiff_t>(oy) * out.width + s.left + x0);
-    }
-    // Shapes draw their one-pixel outline over the control, clipped to it.
-    raster::Surface clip;
-    for (const auto& shape : s.shapes) {
-      if (shape->BorderStyle() == 0) continue;
-      const std::int32_t sw = ShapeExtent(shape->Width());
-      const std::int32_t sh = ShapeExtent(shape->Height());
-      if (sw <= 0 || sh <= 0) continue;
-      const raster::Pixel p = ResolvePixel(shape->BorderColor());
-      const std::int32_t l = ShapeExtent(shape->Left());
-      const std::int32_t t = ShapeExtent(shape->Top());
-      const std::int32_t cl = std::max(l, 0), cr = std::min(l + sw, s.width);
-      const std::int32_t ct = std::max(t, 0), cb = std::min(t + sh, s.height);
-      auto row = [&](std::int32_t y) {
-        if (y >= ct && y < cb) FillRow(out, s.top + y, s.left + cl, s.left + cr, p);
-      };
-      auto column = [&](std::int32_t x) {
-        if (x >= cl && x < cr) FillColumn(out, s.left + x, s.top + ct, s.top + cb, p);
-      };
-      row(t);
-      row(t + sh - 1);
-      column(l);
-      column(l + sw - 1);
-    }
-  }
-}
-
+// Each tick redraws a control whose pixels mostly stay the same, so only the rows of what
+// changed are composed, one at a time, and compared with what is on screen; only pixels that
+// differ are written, and only their bounding rectangle is presented.
 void Application::ComposeAndPresent() {
   for (auto& f : forms_) {
     Form& form = *f;
     if (form.closed_) continue;
-    std::vector<std::uint64_t> versions;
-    versions.reserve(form.controls_.size() * 2);
-    for (const auto& c : form.controls_) {
-      versions.push_back(c->site()->surface->version);
-      versions.push_back(c->site()->look_version);
+    raster::Surface& shown = form.composed_;
+    const bool first = shown.version == 0;
+    // The area to compose: the controls whose surface changed, or everything when something
+    // else that shows changed (a shape, a control's size) or nothing was presented yet.
+    bool everything = first || form.shown_versions_.size() != 2 * form.controls_.size();
+    std::int32_t x0 = shown.width, y0 = shown.height, x1 = 0, y1 = 0;
+    form.shown_versions_.resize(2 * form.controls_.size());
+    for (std::size_t i = 0; i < form.controls_.size(); ++i) {
+      const ControlSite& s = *form.controls_[i]->site();
+      std::uint64_t& surface_version = form.shown_versions_[2 * i];
+      std::uint64_t& look_version = form.shown_versions_[2 * i + 1];
+      if (look_version != s.look_version) everything = true;
+      if (surface_version != s.surface->version) {
+        x0 = std::min(x0, std::max(s.left, 0));
+        y0 = std::min(y0, std::max(s.top, 0));
+        x1 = std::max(x1, std::min(s.left + s.width, shown.width));
+        y1 = std::max(y1, std::min(s.top + s.height, shown.height));
+      }
+      surface_version = s.surface->version;
+      look_version = s.look_version;
     }
-    if (versions == form.shown_versions_ && !form.shown_versions_.empty()) continue;
-    form.shown_versions_ = std::move(versions);
+    if (everything) x0 = 0, y0 = 0, x1 = shown.width, y1 = shown.height;
+    if (x0 >= x1 || y0 >= y1) continue;
 
-    raster::Surface next;
-    Compose(form, next);
-    // Only the rectangle that differs from what is on screen reaches the backend.
-    std::int32_t x0 = next.width, y0 = next.height, x1 = -1, y1 = -1;
-    for (std::int32_t y = 0; y < next.height; ++y) {
-      const auto* a = &next.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(next.width)];
-      const auto* b = &form.composed_.pixels[static_cast<std::size_t>(y) *
-                                             static_cast<std::size_t>(next.width)];
-      if (std::memcmp(a, b, static_cast<std::size_t>(next.width) * sizeof(raster::Pixel)) == 0) {
-        continue;
+    std::vector<Outline> outlines;
+    for (std::size_t i = 0; i < form.controls_.size(); ++i) {
+      const ControlSite& s = *form.controls_[i]->site();
+      for (const auto& shape : s.shapes) {
+        if (shape->BorderStyle() == 0) continue;
+        Outline o{};
+        o.control = i;
+        o.width = ShapeExtent(shape->Width());
+        o.height = ShapeExtent(shape->Height());
+        if (o.width <= 0 || o.height <= 0) continue;
+        o.pixel = ResolvePixel(shape->BorderColor());
+        o.left = ShapeExtent(shape->Left());
+        o.top = ShapeExtent(shape->Top());
+        o.clip_left = std::max(o.left, 0);
+        o.clip_right = std::min(o.left + o.width, s.width);
+        o.clip_top = std::max(o.top, 0);
+        o.clip_bottom = std::min(o.top + o.height, s.height);
+        outlines.push_back(o);
       }
-      for (std::int32_t x = 0; x < next.width; ++x) {
-        if (a[x] != b[x]) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-        }
-      }
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
     }
-    const bool first = form.composed_.version == 0;
-    next.version = form.composed_.version + 1;
-    form.composed_ = std::move(next);
-    PixelRect changed{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    if (first) changed = {0, 0, form.composed_.width, form.composed_.height};
-    if (!changed.empty()) backend_.Present(form.window_, form.composed_, changed);
+
+    std::vector<raster::Pixel> row(static_cast<std::size_t>(x1 - x0));
+    std::int32_t cx0 = x1, cy0 = y1, cx1 = x0 - 1, cy1 = y0 - 1;  // changed, inclusive
+    for (std::int32_t y = y0; y < y1; ++y) {
+      ComposeRow(form.controls_, outlines, form.background_, y, x0, x1, row.data());
+      raster::Pixel* on_screen = shown.pixels.data() +
+                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
+                                 static_cast<std::size_t>(x0);
+      if (std::memcmp(row.data(), on_screen, row.size() * sizeof(raster::Pixel)) == 0) continue;
+      std::int32_t a = 0, b = x1 - x0 - 1;
+      while (row[static_cast<std::size_t>(a)] == on_screen[a]) ++a;
+      while (row[static_cast<std::size_t>(b)] == on_screen[b]) --b;
+      std::copy(row.begin() + a, row.begin() + b + 1, on_screen + a);
+      cx0 = std::min(cx0, x0 + a);
+      cx1 = std::max(cx1, x0 + b);
+      cy0 = std::min(cy0, y);
+      cy1 = y;
+    }
+    PixelRect changed{cx0, cy0, cx1 - cx0 + 1, cy1 - cy0 + 1};
+    if (first) changed = {0, 0, shown.width, shown.height};
+    if (changed.empty()) continue;
+    ++shown.version;
+    backend_.Present(form.window_, shown, changed);
   }
 }
 

@@ -101,8 +101,10 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
     // The parser's position counts the characters read, the offending one included.
     const std::size_t at = std::min(*syntax_position_ > 0 ? *syntax_position_ - 1 : 0, text.size());
     const std::string_view before = text.substr(0, at);
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t line_start =
+        before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     return std::string(source) + ": line " + std::to_string(line) + ", column " +
            std::to_string(at - line_start + 1) + ": " + problem_;
   }
@@ -165,8 +167,12 @@ Json Parse(std::string_view text, std::string_view source) {
 
 // --- Reading -----------------------------------------------------------------------------
 
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNameChar(char c) {
+  return IsNameStart(c) || (c >= '0' && c <= '9');
+}
 
 bool IsName(std::string_view s) {
   return !s.empty() && IsNameStart(s.front()) && std::all_of(s.begin(), s.end(), IsNameChar);
@@ -225,8 +231,10 @@ class Reader {
                        std::int64_t hi) const {
     if (!j.is_number_integer()) Fail(pointer, "expected an integer, got " + Shown(j));
     if (j.is_number_unsigned() &&
-        j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      Fail(pointer, Shown(j) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+        j.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      Fail(pointer,
+           Shown(j) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     }
     const auto v = j.get<std::int64_t>();
     if (v < lo || v > hi) {
@@ -238,7 +246,8 @@ class Reader {
 
   std::int32_t Int32(const Json& object, const std::string& pointer, std::string_view key,
                      std::int32_t lo, std::int32_t hi) const {
-    return static_cast<std::int32_t>(Integer(Required(object, pointer, key), Child(pointer, key), lo, hi));
+    return static_cast<std::int32_t>(
+        Integer(Required(object, pointer, key), Child(pointer, key), lo, hi));
   }
 
   std::int32_t Int32Or(const Json& object, const std::string& pointer, std::string_view key,
@@ -252,7 +261,8 @@ class Reader {
     return Int32(object, pointer, key, 0, kMaxTwips);
   }
 
-  std::int32_t Position(const Json& object, const std::string& pointer, std::string_view key) const {
+  std::int32_t Position(const Json& object, const std::string& pointer,
+                        std::string_view key) const {
     return Int32(object, pointer, key, -kMaxTwips, kMaxTwips);
   }
 
@@ -286,10 +296,11 @@ class Reader {
     const std::string at = Child(pointer, key);
     const std::string s = String(object, pointer, key);
     std::uint32_t v = 0;
-    const bool hex = s.size() == 10 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
-                     std::all_of(s.begin() + 2, s.end(), [](char c) {
-                       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-                     });
+    const bool hex =
+        s.size() == 10 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
+        std::all_of(s.begin() + 2, s.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        });
     if (!hex) Fail(at, Shown(Json(s)) + " is not a colour (0x and 8 hex digits)");
     std::from_chars(s.data() + 2, s.data() + s.size(), v, 16);
     // 0x00 is a plain colour, 0x80 a system colour; nothing else is a colour.
@@ -301,17 +312,20 @@ class Reader {
 
   Value PropertyValue(ValueType type, const Json* j, const std::string& pointer) const {
     if (type == ValueType::kEmpty) {
-      if (j != nullptr && !j->is_null()) Fail(pointer, "expected null for type empty, got " + Shown(*j));
+      if (j != nullptr && !j->is_null())
+        Fail(pointer, "expected null for type empty, got " + Shown(*j));
       return Value();
     }
     if (j == nullptr) Fail(pointer, "missing");
     switch (type) {
       case ValueType::kInt16:
-        return Value::Int16(static_cast<model::Int16>(Integer(
-            *j, pointer, std::numeric_limits<model::Int16>::min(), std::numeric_limits<model::Int16>::max())));
+        return Value::Int16(
+            static_cast<model::Int16>(Integer(*j, pointer, std::numeric_limits<model::Int16>::min(),
+                                              std::numeric_limits<model::Int16>::max())));
       case ValueType::kInt32:
-        return Value::Int32(static_cast<model::Int32>(Integer(
-            *j, pointer, std::numeric_limits<model::Int32>::min(), std::numeric_limits<model::Int32>::max())));
+        return Value::Int32(
+            static_cast<model::Int32>(Integer(*j, pointer, std::numeric_limits<model::Int32>::min(),
+                                              std::numeric_limits<model::Int32>::max())));
       case ValueType::kSingle: {
         if (!j->is_number()) Fail(pointer, "expected a number, got " + Shown(*j));
         float f = 0;
@@ -323,9 +337,12 @@ class Reader {
       case ValueType::kDouble:
         if (!j->is_number()) Fail(pointer, "expected a number, got " + Shown(*j));
         return Value::Double(j->get<double>());
-      case ValueType::kBoolean: return Value::Bool(Bool(*j, pointer));
-      case ValueType::kText: return Value::Text(String(*j, pointer));
-      case ValueType::kEmpty: break;
+      case ValueType::kBoolean:
+        return Value::Bool(Bool(*j, pointer));
+      case ValueType::kText:
+        return Value::Text(String(*j, pointer));
+      case ValueType::kEmpty:
+        break;
     }
     return Value();
   }
@@ -344,7 +361,8 @@ class Reader {
       if (key.empty()) Fail(Child(here, "Key"), "empty key");
       for (std::size_t k = 0; k < entries.size(); ++k) {
         if (SameName(entries[k].key, key)) {
-          Fail(Child(here, "Key"), "duplicate key " + Shown(Json(key)) + " (also at " + Child(at, k) + ")");
+          Fail(Child(here, "Key"),
+               "duplicate key " + Shown(Json(key)) + " (also at " + Child(at, k) + ")");
         }
       }
       const std::string type_name = String(p, here, "Type");
@@ -352,7 +370,8 @@ class Reader {
       if (!model::TypeFromName(type_name, type)) {
         Fail(Child(here, "Type"), "unknown type " + Shown(Json(type_name)));
       }
-      entries.push_back({std::move(key), PropertyValue(type, Optional(p, "Value"), Child(here, "Value"))});
+      entries.push_back(
+          {std::move(key), PropertyValue(type, Optional(p, "Value"), Child(here, "Value"))});
     }
     return entries;
   }
@@ -365,7 +384,8 @@ class Reader {
 
 std::string ColourText(ModuleLCDComponent::ColorRef c) {
   std::array<char, 16> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), "0x%08X", static_cast<unsigned>(static_cast<std::uint32_t>(c)));
+  std::snprintf(buffer.data(), buffer.size(), "0x%08X",
+                static_cast<unsigned>(static_cast<std::uint32_t>(c)));
   return buffer.data();
 }
 
@@ -382,17 +402,22 @@ Json SingleJson(float f) {
 
 Json ValueJson(const Value& v, const std::string& where) {
   switch (v.type()) {
-    case ValueType::kEmpty: return Json(nullptr);
-    case ValueType::kInt16: return Json(v.ToInt16());
-    case ValueType::kInt32: return Json(v.ToInt32());
+    case ValueType::kEmpty:
+      return Json(nullptr);
+    case ValueType::kInt16:
+      return Json(v.ToInt16());
+    case ValueType::kInt32:
+      return Json(v.ToInt32());
     case ValueType::kSingle:
     case ValueType::kDouble:
       if (!std::isfinite(v.ToDouble())) {
         throw DefinitionError(where + ": " + v.Describe() + " cannot be stored");
       }
       return v.type() == ValueType::kSingle ? SingleJson(v.ToSingle()) : Json(v.ToDouble());
-    case ValueType::kBoolean: return Json(v.ToBoolean() != model::kFalse);
-    case ValueType::kText: return Json(v.ToText());
+    case ValueType::kBoolean:
+      return Json(v.ToBoolean() != model::kFalse);
+    case ValueType::kText:
+      return Json(v.ToText());
   }
   return Json(nullptr);
 }
@@ -440,7 +465,8 @@ FormDefinition ReadFormDefinition(std::string_view json, std::string_view source
       }
       p.class_id = r.String(c, here, "Class");
       if (!IsClassId(p.class_id)) {
-        r.Fail(Child(here, "Class"), Shown(Json(p.class_id)) + " is not a class id (Project.Class)");
+        r.Fail(Child(here, "Class"),
+               Shown(Json(p.class_id)) + " is not a class id (Project.Class)");
       }
       p.left = r.Position(c, here, "Left");
       p.top = r.Position(c, here, "Top");
@@ -494,14 +520,16 @@ UserControlDefinition ReadUserControlDefinition(std::string_view json, std::stri
   const Json root = Parse(json, source);
   const Reader r(source);
   const std::string top;
-  r.Object(root, top,
-           {"UserControl", "BackColor", "ScaleMode", "BorderStyle", "Width", "Height", "Constituents"});
+  r.Object(
+      root, top,
+      {"UserControl", "BackColor", "ScaleMode", "BorderStyle", "Width", "Height", "Constituents"});
   UserControlDefinition d;
   d.name = r.Name(root, top, "UserControl");
   d.back_color = r.Colour(root, top, "BackColor");
   d.scale_mode = r.String(root, top, "ScaleMode");
   if (d.scale_mode != "pixel") {
-    r.Fail(Child(top, "ScaleMode"), Shown(Json(d.scale_mode)) + " is not supported (only \"pixel\")");
+    r.Fail(Child(top, "ScaleMode"),
+           Shown(Json(d.scale_mode)) + " is not supported (only \"pixel\")");
   }
   d.border_style = r.Int32(root, top, "BorderStyle", 0, 1);
   d.width = r.Size(root, top, "Width");
@@ -522,7 +550,8 @@ UserControlDefinition ReadUserControlDefinition(std::string_view json, std::stri
     } else if (kind == "Shape") {
       cd.kind = ConstituentKind::kShape;
       r.Object(c, here,
-               {"Kind", "Name", "Index", "BorderColor", "BorderStyle", "Left", "Top", "Width", "Height"});
+               {"Kind", "Name", "Index", "BorderColor", "BorderStyle", "Left", "Top", "Width",
+                "Height"});
     } else {
       r.Fail(Child(here, "Kind"), "unknown kind " + Shown(Json(kind)) + " (Timer or Shape)");
     }
@@ -532,7 +561,8 @@ UserControlDefinition ReadUserControlDefinition(std::string_view json, std::stri
     }
     if (cd.kind == ConstituentKind::kTimer) {
       cd.interval = r.Int32Or(c, here, "Interval", 0, kMaxInterval, 0);
-      if (const Json* enabled = r.Optional(c, "Enabled")) cd.enabled = r.Bool(*enabled, Child(here, "Enabled"));
+      if (const Json* enabled = r.Optional(c, "Enabled"))
+        cd.enabled = r.Bool(*enabled, Child(here, "Enabled"));
     } else {
       cd.border_color = r.Colour(c, here, "BorderColor");
       cd.border_style = r.Int32Or(c, here, "BorderStyle", 0, 1, 1);
@@ -548,15 +578,17 @@ UserControlDefinition ReadUserControlDefinition(std::string_view json, std::stri
       if (!SameName(other.name, cd.name)) continue;
       const std::string also = " (also at " + Child(at, k) + ")";
       if (other.kind != cd.kind) {
-        r.Fail(Child(here, "Kind"), cd.name + " is already a " +
-                                        (other.kind == ConstituentKind::kTimer ? "Timer" : "Shape") + also);
+        r.Fail(Child(here, "Kind"),
+               cd.name + " is already a " +
+                   (other.kind == ConstituentKind::kTimer ? "Timer" : "Shape") + also);
       }
       if (other.index.has_value() != cd.index.has_value()) {
         r.Fail(Child(here, cd.index ? "Index" : "Name"),
                cd.name + " is used both with and without Index" + also);
       }
       if (other.index == cd.index) {
-        const std::string what = cd.index ? cd.name + "(" + std::to_string(*cd.index) + ")" : cd.name;
+        const std::string what =
+            cd.index ? cd.name + "(" + std::to_string(*cd.index) + ")" : cd.name;
         r.Fail(Child(here, cd.index ? "Index" : "Name"), "duplicate " + what + also);
       }
     }

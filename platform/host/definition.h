@@ -3,7 +3,14 @@
 // twips, colours 0x00BBGGRR, property values keep their type. Reading a malformed or
 // inconsistent definition raises DefinitionError naming the place:
 //   "<source>: <JSON pointer>: <what is wrong>"   e.g. "FormOrvanta: /Controls/0/Name: missing"
-//   "<source>: line L, column C: <syntax error>"
+//   "<source>: line L, column C: <syntax error>"   (where the parser stopped)
+// A problem with the whole text leaves the pointer out ("<source>: expected an object, ...").
+// Besides the schema's types, reading checks: names are identifiers, class ids
+// "Project.Class", sizes 0..kMaxTwips, positions -kMaxTwips..kMaxTwips, a window's
+// BorderStyle 0..5 and StartUpPosition 0..3, a user control's and a shape's BorderStyle 0..1,
+// Interval 0..65535, Index 0..32767, colours "0x" and 8 hex digits with a high byte of 00 or
+// 80, no field twice in one object, and no name twice (controls, property keys, constituents
+// by name and index; any letter case).
 
 #include <cstdint>
 #include <optional>

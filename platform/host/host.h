@@ -285,7 +285,6 @@ class Application {
   void FireDueTimers();
   std::optional<Clock::time_point> NextDeadline() const;
   void ComposeAndPresent();
-  void Compose(Form& form, raster::Surface& out) const;
   void DestroyClosed();
   Form* FormOfWindow(WindowId id) const;
   UserControl* ControlAt(Form& form, std::int32_t x, std::int32_t y) const;

@@ -17,7 +17,9 @@ namespace {
 constexpr std::array<std::string_view, 7> kTypeNames = {"empty",  "int16",   "int32", "single",
                                                         "double", "boolean", "text"};
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -34,7 +36,9 @@ bool SameLetters(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Decimal text: [+-] digits [. digits] [(e|E) [+-] digits], at least one mantissa digit.
 // from_chars alone would also take "inf", "nan" and hex, which are not numbers here.
@@ -98,8 +102,8 @@ double ParseNumber(std::string_view text) {
   if (!IsDecimal(s)) throw Failure(ErrorNumber::kTypeMismatch);
   const std::string_view unsigned_part = (s.front() == '+' || s.front() == '-') ? s.substr(1) : s;
   double magnitude = 0;
-  const auto [end, error] = std::from_chars(
-      unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), magnitude);
+  const auto [end, error] =
+      std::from_chars(unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), magnitude);
   if (error == std::errc::result_out_of_range) {
     if (TooLarge(s)) throw Failure(ErrorNumber::kOverflow);
     magnitude = 0;  // underflow: as close to zero as a double gets
@@ -112,13 +116,20 @@ double ParseNumber(std::string_view text) {
 // Every non-text value as a double: exact for all of them (floats widen exactly).
 double NumberOf(const Value& v) {
   switch (v.type()) {
-    case ValueType::kEmpty: return 0;
-    case ValueType::kInt16: return std::get<1>(v.rep());
-    case ValueType::kInt32: return std::get<2>(v.rep());
-    case ValueType::kSingle: return static_cast<double>(std::get<3>(v.rep()));
-    case ValueType::kDouble: return std::get<4>(v.rep());
-    case ValueType::kBoolean: return std::get<5>(v.rep()).value;
-    case ValueType::kText: return ParseNumber(std::get<6>(v.rep()));
+    case ValueType::kEmpty:
+      return 0;
+    case ValueType::kInt16:
+      return std::get<1>(v.rep());
+    case ValueType::kInt32:
+      return std::get<2>(v.rep());
+    case ValueType::kSingle:
+      return static_cast<double>(std::get<3>(v.rep()));
+    case ValueType::kDouble:
+      return std::get<4>(v.rep());
+    case ValueType::kBoolean:
+      return std::get<5>(v.rep()).value;
+    case ValueType::kText:
+      return ParseNumber(std::get<6>(v.rep()));
   }
   return 0;
 }
@@ -132,7 +143,9 @@ std::string Shortest(T v) {
 
 }  // namespace
 
-std::string_view TypeName(ValueType type) { return kTypeNames.at(static_cast<std::size_t>(type)); }
+std::string_view TypeName(ValueType type) {
+  return kTypeNames.at(static_cast<std::size_t>(type));
+}
 
 bool TypeFromName(std::string_view name, ValueType& type) {
   for (std::size_t i = 0; i < kTypeNames.size(); ++i) {
@@ -146,9 +159,12 @@ bool TypeFromName(std::string_view name, ValueType& type) {
 
 model::Int16 Value::ToInt16() const {
   switch (type()) {
-    case ValueType::kInt16: return std::get<1>(rep_);
-    case ValueType::kInt32: return To16(std::get<2>(rep_));
-    default: return Round16(NumberOf(*this));
+    case ValueType::kInt16:
+      return std::get<1>(rep_);
+    case ValueType::kInt32:
+      return To16(std::get<2>(rep_));
+    default:
+      return Round16(NumberOf(*this));
   }
 }
 
@@ -159,15 +175,21 @@ model::Int32 Value::ToInt32() const {
 
 float Value::ToSingle() const {
   switch (type()) {
-    case ValueType::kSingle: return std::get<3>(rep_);
+    case ValueType::kSingle:
+      return std::get<3>(rep_);
     // Integers always fit a float, rounded to its precision.
-    case ValueType::kInt16: return static_cast<float>(std::get<1>(rep_));
-    case ValueType::kInt32: return static_cast<float>(std::get<2>(rep_));
-    default: return CheckedSingle(NumberOf(*this));
+    case ValueType::kInt16:
+      return static_cast<float>(std::get<1>(rep_));
+    case ValueType::kInt32:
+      return static_cast<float>(std::get<2>(rep_));
+    default:
+      return CheckedSingle(NumberOf(*this));
   }
 }
 
-double Value::ToDouble() const { return NumberOf(*this); }
+double Value::ToDouble() const {
+  return NumberOf(*this);
+}
 
 model::Boolean Value::ToBoolean() const {
   if (type() == ValueType::kBoolean) return std::get<5>(rep_).value;
@@ -176,13 +198,20 @@ model::Boolean Value::ToBoolean() const {
 
 std::string Value::ToText() const {
   switch (type()) {
-    case ValueType::kEmpty: return "";
-    case ValueType::kInt16: return std::to_string(std::get<1>(rep_));
-    case ValueType::kInt32: return std::to_string(std::get<2>(rep_));
-    case ValueType::kSingle: return Shortest(std::get<3>(rep_));
-    case ValueType::kDouble: return Shortest(std::get<4>(rep_));
-    case ValueType::kBoolean: return std::get<5>(rep_).value != kFalse ? "True" : "False";
-    case ValueType::kText: return std::get<6>(rep_);
+    case ValueType::kEmpty:
+      return "";
+    case ValueType::kInt16:
+      return std::to_string(std::get<1>(rep_));
+    case ValueType::kInt32:
+      return std::to_string(std::get<2>(rep_));
+    case ValueType::kSingle:
+      return Shortest(std::get<3>(rep_));
+    case ValueType::kDouble:
+      return Shortest(std::get<4>(rep_));
+    case ValueType::kBoolean:
+      return std::get<5>(rep_).value != kFalse ? "True" : "False";
+    case ValueType::kText:
+      return std::get<6>(rep_);
   }
   return "";
 }
@@ -197,9 +226,12 @@ bool operator==(const Value& a, const Value& b) {
 
 std::string Value::Describe() const {
   switch (type()) {
-    case ValueType::kEmpty: return "empty";
-    case ValueType::kText: return "text(\"" + std::get<6>(rep_) + "\")";
-    default: return std::string(TypeName(type())) + "(" + ToText() + ")";
+    case ValueType::kEmpty:
+      return "empty";
+    case ValueType::kText:
+      return "text(\"" + std::get<6>(rep_) + "\")";
+    default:
+      return std::string(TypeName(type())) + "(" + ToText() + ")";
   }
 }
 

@@ -38,9 +38,9 @@ class Value {
   bool is_empty() const { return type() == ValueType::kEmpty; }
 
   // Conversions. Numbers round half to even; a result that does not fit is Failure(kOverflow);
-  // text that is not a number (or "True"/"False" for Booleans, case-insensitive) is
-  // Failure(kTypeMismatch). Empty converts to 0, False or "". Booleans convert to -1 or 0,
-  // and any non-zero number to True.
+  // text that is neither a decimal number (blanks around it allowed) nor "True"/"False" (any
+  // case; -1 and 0 as numbers) is Failure(kTypeMismatch). Empty converts to 0, False or "".
+  // Booleans convert to -1 or 0, and any non-zero number to True.
   model::Int16 ToInt16() const;
   model::Int32 ToInt32() const;
   float ToSingle() const;

@@ -15,8 +15,7 @@ using orv::raster::Surface;
 using orv::raster::detail::Slot;
 using orv::raster::detail::table;
 
-// The part of a rectangle that lies inside a surface. Taken in 64 bits so that no sum of two
-// 32-bit coordinates can overflow.
+// The part of a rectangle that lies inside a surface.
 struct Box {
   std::int32_t left = 0;
   std::int32_t top = 0;
@@ -26,9 +25,10 @@ struct Box {
   std::int32_t width() const { return right - left; }
 };
 
-// Every primitive clips here first; after it the loops need no checks.
-Box Clip(const Surface& s, std::int64_t left, std::int64_t top, std::int64_t right,
-         std::int64_t bottom) {
+// Every primitive clips here first; after it the loops need no checks. The edges come in
+// 64 bits, so that no sum of two 32-bit coordinates can overflow on the way.
+[[gnu::always_inline]] inline Box Clip(const Surface& s, std::int64_t left, std::int64_t top,
+                                       std::int64_t right, std::int64_t bottom) {
   Box b;
   b.left = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, s.width));
   b.top = static_cast<std::int32_t>(std::clamp<std::int64_t>(top, 0, s.height));
@@ -42,8 +42,31 @@ Pixel* Row(Surface& s, std::int32_t x, std::int32_t y) {
          static_cast<std::size_t>(x);
 }
 
+// Paints rows x n pixels from first, stride pixels apart. Narrow rows take four pixels a
+// store; a wide block has its first row painted by doubling and the others copied from it,
+// which keeps pace with memset on rows that do not start on an aligned address.
+void FillBlock(Pixel* first, std::size_t n, std::size_t rows, std::size_t stride, Pixel color) {
+  const Pixel quad[4] = {color, color, color, color};
+  if (n <= 16) {
+    for (std::size_t y = 0; y < rows; ++y) {
+      Pixel* p = first + y * stride;
+      std::size_t i = 0;
+      for (; i + 4 <= n; i += 4) std::memcpy(p + i, quad, sizeof quad);
+      for (; i < n; ++i) p[i] = color;
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < 16; i += 4) std::memcpy(first + i, quad, sizeof quad);
+  for (std::size_t done = 16; done < n;) {
+    const std::size_t k = std::min(done, n - done);
+    std::memcpy(first + done, first, k * sizeof(Pixel));
+    done += k;
+  }
+  for (std::size_t y = 1; y < rows; ++y) std::memcpy(first + y * stride, first, n * sizeof(Pixel));
+}
+
 // The context's surface through *out; false for a handle that is not a live context.
-bool Target(Handle dc, Surface*& out) {
+[[gnu::always_inline]] inline bool Target(Handle dc, Surface*& out) {
   const Slot* s = table().Find(dc, Kind::kContext);
   if (s == nullptr) return false;
   out = s->target;
@@ -105,12 +128,16 @@ Handle CreateCompatibleDC(Handle hdc) {
   auto& t = table();
   if (hdc != 0 && t.Find(hdc, Kind::kContext) == nullptr) return 0;
   if (t.ConsumeFailure(Kind::kContext)) return 0;
+  // The stock objects first: making them may move the slots.
+  const Handle bitmap = t.stock_bitmap();
+  const Handle brush = t.stock_brush();
+  Surface* const pixels = t.stock_surface();
   const Handle h = t.Add(Kind::kContext);
   if (h == 0) return 0;
   Slot& s = t.At(h);
-  s.bitmap = t.stock_bitmap();
-  s.brush = t.stock_brush();
-  s.target = t.stock_surface();
+  s.bitmap = bitmap;
+  s.brush = brush;
+  s.target = pixels;
   return h;
 }
 
@@ -188,8 +215,9 @@ Long FillRect(Handle hdc, const RECT& lpRect, Handle hBrush) {
   if (s == nullptr) return 1;
   const Box b = Clip(*s, lpRect.Left, lpRect.Top, lpRect.Right, lpRect.Bottom);
   if (b.empty()) return 1;
-  const auto n = static_cast<std::size_t>(b.width());
-  for (std::int32_t y = b.top; y < b.bottom; ++y) std::fill_n(Row(*s, b.left, y), n, brush->color);
+  FillBlock(Row(*s, b.left, b.top), static_cast<std::size_t>(b.width()),
+            static_cast<std::size_t>(b.bottom - b.top), static_cast<std::size_t>(s->width),
+            brush->color);
   ++s->version;
   return 1;
 }

@@ -9,9 +9,10 @@ namespace orv::raster {
 
 namespace detail {
 
-Table::Table() {
-  slots_.reserve(64);
-  // The stock objects: every memory context starts with them selected.
+constinit TableHolder g_table;
+
+void Table::MakeStock() {
+  // Every memory context starts with these selected; made once, shared, never freed.
   stock_bitmap_ = Add(Kind::kBitmap, /*counted=*/false);
   Slot& bitmap = At(stock_bitmap_);
   bitmap.stock = true;
@@ -22,37 +23,6 @@ Table::Table() {
   Slot& brush = At(stock_brush_);
   brush.stock = true;
   brush.color = ToPixel(0x00FFFFFF);
-}
-
-Handle Table::Add(Kind k, bool counted) {
-  std::uint32_t index = 0;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    if (slots_.size() >= kMaxSlots) return 0;
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
-  Slot& s = slots_[index];
-  const std::uint32_t generation = s.generation;
-  s = Slot{};
-  s.generation = generation;
-  s.kind = k;
-  s.live = true;
-  s.counted = counted;
-  if (counted) ++live_[static_cast<std::size_t>(k)];
-  return static_cast<Handle>((generation << kIndexBits) | index);
-}
-
-void Table::Free(Handle h) {
-  const std::uint32_t index = static_cast<std::uint32_t>(h) & kIndexMask;
-  Slot& s = slots_[index];
-  if (s.counted) --live_[static_cast<std::size_t>(s.kind)];
-  const std::uint32_t next = s.generation == kMaxGeneration ? 1 : s.generation + 1;
-  s = Slot{};  // drops the pixels now, not when the slot is reused
-  s.generation = next;
-  free_.push_back(index);
 }
 
 void Table::Unselect(Slot& dc) {
@@ -138,11 +108,12 @@ std::shared_ptr<Surface> MakeSurface(std::int32_t width, std::int32_t height, Pi
 
 Handle BindSurfaceContext(std::shared_ptr<Surface> surface) {
   detail::Table& t = table();
+  const Handle brush = t.stock_brush();  // first: making it may move the slots
   const Handle dc = t.Add(Kind::kContext, /*counted=*/false);
   if (dc == 0) return 0;
   Slot& s = t.At(dc);
   s.bound = true;
-  s.brush = t.stock_brush();
+  s.brush = brush;
   s.target = surface.get();
   s.storage = std::move(surface);
   return dc;
@@ -168,7 +139,9 @@ const Surface* SurfaceOf(Handle dc) {
   return s == nullptr ? nullptr : s->target;
 }
 
-int LiveObjects(Kind kind) { return table().live(kind); }
+int LiveObjects(Kind kind) {
+  return table().live(kind);
+}
 
 int LiveObjects() {
   int total = 0;
@@ -186,15 +159,23 @@ ColorRef SystemColor(int index) {
   return g_system_colors[static_cast<std::size_t>(index)];
 }
 
-void ResetSystemColors() { g_system_colors = kDefaultSystemColors; }
+void ResetSystemColors() {
+  g_system_colors = kDefaultSystemColors;
+}
 
 namespace testing {
 
-void FailNextCreations(Kind kind, int n) { table().SetFailures(kind, n < 0 ? 0 : n); }
+void FailNextCreations(Kind kind, int n) {
+  table().SetFailures(kind, n < 0 ? 0 : n);
+}
 
-void ResetFailures() { table().ResetFailures(); }
+void ResetFailures() {
+  table().ResetFailures();
+}
 
-std::size_t TableSize() { return table().size(); }
+std::size_t TableSize() {
+  return table().size();
+}
 
 }  // namespace testing
 

@@ -2,6 +2,10 @@
 // The raster core under the drawing functions: a handle table that knows each handle's kind,
 // bitmaps of 32-bit pixels, memory contexts, brushes, and contexts bound to surfaces that the
 // host owns. Pixels are stored in the display's format, 0x00RRGGBB.
+//
+// Handles are reused: a slot's handle changes each time the slot is freed, so a stale handle
+// fails instead of reaching the next object (until the slot has been reused 32767 times). At
+// most 65534 objects, host-bound contexts included, are alive at once. One thread only.
 
 #include <cstddef>
 #include <cstdint>

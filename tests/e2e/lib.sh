@@ -47,9 +47,9 @@ e2e_finish() {
 
 # Seconds (decimals allowed) to a deadline in milliseconds since the epoch.
 _e2e_deadline_ms() {
-  local now
-  now=$(date +%s%3N)
-  awk -v now="$now" -v t="${1:-10}" 'BEGIN { printf "%d", now + t * 1000 }'
+  local ms
+  ms=$(awk -v t="${1:-10}" 'BEGIN { printf "%.0f", t * 1000 }')
+  echo $(($(date +%s%3N) + ms))
 }
 _e2e_now_ms() { date +%s%3N; }
 

@@ -39,11 +39,11 @@ if window=$(e2e_wait_for_window Probe 10); then
     e2e_fail "expected $twips twips per pixel, got \"$metrics\""
   fi
 
-  if xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = 2, 2,'; then
-    e2e_pass "the window carries the 2x2 icon it was given"
-  else
-    e2e_fail "expected a 2x2 _NET_WM_ICON, got: $(xprop -id "$window" _NET_WM_ICON | head -c 80)"
-  fi
+  # The 2x2 icon as width, height and opaque ARGB pixels: face, black, black, face.
+  icon=$(xprop -id "$window" -f _NET_WM_ICON 32c ' = $0+\n' _NET_WM_ICON)
+  expected_icon="_NET_WM_ICON(CARDINAL) = 2, 2, 4286625792, 4278190080, 4278190080, 4286625792"
+  [ "$icon" = "$expected_icon" ] && e2e_pass "the window carries the icon it was given" ||
+    e2e_fail "expected \"$expected_icon\", got \"$icon\""
 
   sleep 0.5
   rate=$(e2e_wakeups_per_second "$pid" 2)

@@ -51,9 +51,12 @@ bool WritePpm(const orv::raster::Surface& s, const char* path) {
 
 const char* ButtonName(orv::host::MouseButton b) {
   switch (b) {
-    case orv::host::MouseButton::kLeft: return "left";
-    case orv::host::MouseButton::kMiddle: return "middle";
-    case orv::host::MouseButton::kRight: return "right";
+    case orv::host::MouseButton::kLeft:
+      return "left";
+    case orv::host::MouseButton::kMiddle:
+      return "middle";
+    case orv::host::MouseButton::kRight:
+      return "right";
   }
   return "?";
 }

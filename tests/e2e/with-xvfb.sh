@@ -6,7 +6,8 @@
 # The server takes the first free display (-displayfd), is 1024x768 at 24 bits, listens on no
 # TCP port and does not reset when its last client leaves. The command sees DISPLAY and
 # XVFB_PID (to kill the server under it). The server is stopped however this script ends; if
-# the script itself is killed outright, the server gets SIGTERM from the kernel (pdeathsig).
+# the script itself is killed outright, the server and the command get SIGTERM from the
+# kernel (pdeathsig).
 set -euo pipefail
 
 usage() {
@@ -73,10 +74,12 @@ export XVFB_PID=$xvfb_pid
 unset WAYLAND_DISPLAY
 
 # In the background so that a signal to this script is handled at once; with signals reset,
-# because bash starts background commands with SIGINT ignored.
-env --default-signal=INT,QUIT "$@" &
+# because bash starts background commands with SIGINT ignored; and told to stop if this
+# script is killed outright.
+setpriv --pdeathsig TERM env --default-signal=INT,QUIT "$@" &
 command_pid=$!
 status=0
-wait "$command_pid" || status=$?
+# (quietly: bash would report the server by name if a test killed it)
+wait "$command_pid" 2>/dev/null || status=$?
 command_pid=
 exit "$status"

@@ -37,7 +37,7 @@ TEST_P(FillRectPaints, ExactlyThePixelsInsideTheRectangleAndTheBitmap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rectangles, FillRectPaints,
+    Raster, FillRectPaints,
     ::testing::Values(
         FillCase{"Inside", {1, 1, 3, 2}, {"....", ".##.", "...."}},
         FillCase{"RightAndBottomEdgesExclusive", {0, 0, 1, 1}, {"#...", "....", "...."}},
@@ -54,7 +54,23 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"EmptyHeight", {0, 1, 4, 1}, {"....", "....", "...."}},
         FillCase{"Inverted", {3, 2, 1, 0}, {"....", "....", "...."}},
         FillCase{"AllZero", {0, 0, 0, 0}, {"....", "....", "...."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(RasterTest, FillRectPaintsWideRectanglesToTheExactEdge) {
+  // Wide rows are painted another way than the painters' small ones.
+  const Handle brush = CreateSolidBrush(kRed);
+  for (const Long width : {15, 16, 17, 31, 32, 33, 64, 100, 117}) {
+    Canvas canvas(120, 4);
+    FillRect(canvas.dc, RECT{3, 1, 3 + width, 3}, brush);
+    const std::string painted = std::string(3, '.') +
+                                std::string(static_cast<std::size_t>(width), '#') +
+                                std::string(static_cast<std::size_t>(117 - width), '.');
+    const std::string blank(120, '.');
+    EXPECT_EQ(Ink(canvas.surface(), kRedPixel), (Picture{blank, painted, painted, blank}))
+        << "width " << width;
+  }
+  DeleteObject(brush);
+}
 
 TEST_F(RasterTest, FillRectUsesTheLow24BitsOfTheBrushColour) {
   Canvas canvas(2, 1);
@@ -147,16 +163,28 @@ TEST_P(BitBltCopies, TheBlockClippedAtSourceAndDestination) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Blocks, BitBltCopies,
+    Raster, BitBltCopies,
     ::testing::Values(
         BlitCase{"WholeSourceAtOrigin", 0, 0, 3, 2, 0, 0, {"abc.", "def.", "...."}},
         BlitCase{"Offset", 1, 1, 3, 2, 0, 0, {"....", ".abc", ".def"}},
         BlitCase{"PartOfTheSource", 3, 2, 1, 1, 1, 1, {"....", "....", "...e"}},
         BlitCase{"ClippedAtDestinationRightAndBottom", 2, 2, 3, 2, 0, 0, {"....", "....", "..ab"}},
         BlitCase{"ClippedAtNegativeDestination", -1, -1, 3, 2, 0, 0, {"ef..", "....", "...."}},
-        BlitCase{"SourceLeftOfItsBitmapShiftsTheDestination", 0, 0, 3, 2, -1, 0,
+        BlitCase{"SourceLeftOfItsBitmapShiftsTheDestination",
+                 0,
+                 0,
+                 3,
+                 2,
+                 -1,
+                 0,
                  {".ab.", ".de.", "...."}},
-        BlitCase{"SourceAboveItsBitmapShiftsTheDestination", 0, 0, 3, 5, 0, -1,
+        BlitCase{"SourceAboveItsBitmapShiftsTheDestination",
+                 0,
+                 0,
+                 3,
+                 5,
+                 0,
+                 -1,
                  {"....", "abc.", "def."}},
         BlitCase{"SourcePastItsRightEdge", 0, 0, 3, 2, 2, 0, {"c...", "f...", "...."}},
         BlitCase{"ClippedAtBothEnds", 1, -1, 4, 4, -1, 0, {"..de", "....", "...."}},
@@ -166,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"DestinationWhollyOutside", 4, 0, 3, 2, 0, 0, {"....", "....", "...."}},
         BlitCase{"ZeroWidth", 0, 0, 0, 2, 0, 0, {"....", "....", "...."}},
         BlitCase{"NegativeHeight", 0, 0, 3, -2, 0, 0, {"....", "....", "...."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RasterTest, BitBltWithinOneBitmapCopiesAsIfThroughABuffer) {
   const struct {
@@ -208,15 +236,18 @@ TEST_F(RasterTest, BitBltCopiesColoursUnchanged) {
 // --- OleTranslateColor ---------------------------------------------------------------------
 
 constexpr ColorRef kUntouched = 0x0BADBAD;
-constexpr ColorRef Sys(int index) { return static_cast<ColorRef>(0x80000000u | static_cast<unsigned>(index)); }
+constexpr ColorRef Sys(int index) {
+  return static_cast<ColorRef>(0x80000000u | static_cast<unsigned>(index));
+}
 
 TEST_F(RasterTest, OleTranslateColorTranslatesPlainAndSystemColours) {
   const struct {
     ColorRef in;
     ColorRef out;
   } cases[] = {
-      {0x00000000, 0x00000000}, {0x00123456, 0x00123456}, {0x00FFFFFF, 0x00FFFFFF},
-      {Sys(15), 0x00F0F0F0},    {Sys(5), 0x00FFFFFF},     {Sys(8), 0x00000000},
+      {0x00000000, 0x00000000}, {0x00123456, 0x00123456},
+      {0x00FFFFFF, 0x00FFFFFF}, {Sys(15), 0x00F0F0F0},
+      {Sys(5), 0x00FFFFFF},     {Sys(8), 0x00000000},
       {Sys(0), SystemColor(0)}, {Sys(kSystemColorCount - 1), SystemColor(kSystemColorCount - 1)},
   };
   for (const auto& c : cases) {

@@ -15,16 +15,23 @@ namespace orv::raster::test {
 using namespace ModuleLCDComponent;
 
 // Every test must free what it makes; a failure seam or a system colour a test changed is
-// put back for the next one.
+// put back for the next one. Counts are taken against the start of the test, so one leak
+// fails only the test that made it.
 class RasterTest : public ::testing::Test {
  protected:
+  void SetUp() override { before_ = Counts(); }
   void TearDown() override {
     raster::testing::ResetFailures();
     ResetSystemColors();
-    EXPECT_EQ(LiveObjects(), 0) << "leaked: " << LiveObjects(Kind::kContext) << " contexts, "
-                                << LiveObjects(Kind::kBitmap) << " bitmaps, "
-                                << LiveObjects(Kind::kBrush) << " brushes";
+    EXPECT_EQ(Counts(), before_) << "live contexts, bitmaps, brushes: expected the counts the "
+                                    "test started with, got more or fewer";
   }
+
+ private:
+  static std::vector<int> Counts() {
+    return {LiveObjects(Kind::kContext), LiveObjects(Kind::kBitmap), LiveObjects(Kind::kBrush)};
+  }
+  std::vector<int> before_;
 };
 
 // A memory context with a width x height bitmap selected, freed the way the control does.

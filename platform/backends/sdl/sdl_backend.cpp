@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace orv::backends {
 namespace {
@@ -39,15 +39,19 @@ int OnDisplayLost(Display* display) {
   _exit(1);
 }
 
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 std::string WhyNoDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool have_x11 = x11 != nullptr && *x11 != '\0';
-  const bool have_wayland = wayland != nullptr && *wayland != '\0';
-  if (!have_x11 && !have_wayland) return "no display (DISPLAY is not set)";
-  std::string reason = have_x11 ? "cannot connect to display \"" + std::string(x11) + "\""
-                                : "cannot connect to Wayland display \"" + std::string(wayland) + "\"";
-  return reason + " (" + SDL_GetError() + ")";
+  const std::string x11 = Env("DISPLAY");
+  const std::string wayland = Env("WAYLAND_DISPLAY");
+  if (x11.empty() && wayland.empty()) return "no display (DISPLAY is not set)";
+  std::string reason = !x11.empty() ? "cannot connect to display \"" + x11 + "\""
+                                    : "cannot connect to Wayland display \"" + wayland + "\"";
+  const std::string sdl = SDL_GetError();
+  return sdl.empty() ? reason : reason + " (" + sdl + ")";
 }
 
 // Twips per pixel from dots per inch. The DPI is taken to whole dots per inch first: X keeps
@@ -57,22 +61,47 @@ float TwipsPerPixel(float dpi) {
   return 1440.0f / std::round(dpi);
 }
 
+struct Dpi {
+  float horizontal = 0.0f;
+  float vertical = 0.0f;
+};
+
+// The X server's own screen resolution, from the size it keeps in millimetres: what Xvfb -dpi
+// and xrandr --dpi set, and what X clients take as the screen's DPI. SDL's figure comes from
+// the monitor (RandR outputs, which Xvfb reports without a size), so it is only a fallback.
+std::optional<Dpi> X11ScreenDpi() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::nullopt;
+  const int screen = XDefaultScreen(display);
+  const int width = XDisplayWidth(display, screen);
+  const int width_mm = XDisplayWidthMM(display, screen);
+  const int height = XDisplayHeight(display, screen);
+  const int height_mm = XDisplayHeightMM(display, screen);
+  XCloseDisplay(display);
+  if (width <= 0 || width_mm <= 0 || height <= 0 || height_mm <= 0) return std::nullopt;
+  return Dpi{static_cast<float>(width) * 25.4f / static_cast<float>(width_mm),
+             static_cast<float>(height) * 25.4f / static_cast<float>(height_mm)};
+}
+
 std::optional<host::MouseButton> ButtonOf(Uint8 sdl_button) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return host::MouseButton::kLeft;
-    case SDL_BUTTON_MIDDLE: return host::MouseButton::kMiddle;
-    case SDL_BUTTON_RIGHT: return host::MouseButton::kRight;
-    default: return std::nullopt;
+    case SDL_BUTTON_LEFT:
+      return host::MouseButton::kLeft;
+    case SDL_BUTTON_MIDDLE:
+      return host::MouseButton::kMiddle;
+    case SDL_BUTTON_RIGHT:
+      return host::MouseButton::kRight;
+    default:
+      return std::nullopt;
   }
 }
 
 // Events nobody above us uses; ignoring them at the source keeps them from waking the loop.
 constexpr Uint32 kIgnored[] = {
-    SDL_KEYDOWN,        SDL_KEYUP,         SDL_TEXTEDITING,    SDL_TEXTINPUT,
-    SDL_KEYMAPCHANGED,  SDL_MOUSEMOTION,   SDL_MOUSEWHEEL,     SDL_FINGERDOWN,
-    SDL_FINGERUP,       SDL_FINGERMOTION,  SDL_DOLLARGESTURE,  SDL_DOLLARRECORD,
-    SDL_MULTIGESTURE,   SDL_CLIPBOARDUPDATE, SDL_DROPFILE,     SDL_DROPTEXT,
-    SDL_DROPBEGIN,      SDL_DROPCOMPLETE,
+    SDL_KEYDOWN,       SDL_KEYUP,        SDL_TEXTEDITING,  SDL_TEXTINPUT,       SDL_KEYMAPCHANGED,
+    SDL_MOUSEMOTION,   SDL_MOUSEWHEEL,   SDL_FINGERDOWN,   SDL_FINGERUP,        SDL_FINGERMOTION,
+    SDL_DOLLARGESTURE, SDL_DOLLARRECORD, SDL_MULTIGESTURE, SDL_CLIPBOARDUPDATE, SDL_DROPFILE,
+    SDL_DROPTEXT,      SDL_DROPBEGIN,    SDL_DROPCOMPLETE,
 };
 
 }  // namespace
@@ -89,9 +118,24 @@ SdlBackend::SdlBackend(std::string program) {
   // Closing the last window is a CloseRequest like any other, not a second one by SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 
+  // Only the window systems the environment names: trying the others costs time and prints
+  // their own complaints (libwayland about XDG_RUNTIME_DIR, for one).
+  if (Env("SDL_VIDEODRIVER").empty()) {
+    const bool x11 = !Env("DISPLAY").empty();
+    const bool wayland = !Env("WAYLAND_DISPLAY").empty();
+    if (!x11 && !wayland) throw std::runtime_error(WhyNoDisplay());
+    if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(WhyNoDisplay());
+  // Without a display SDL falls back to its offscreen driver, which opens nothing anyone sees.
+  const std::string driver = VideoDriver();
+  if (driver != "x11" && driver != "wayland") {
+    SDL_Quit();
+    throw std::runtime_error(WhyNoDisplay());
+  }
 
-  if (VideoDriver() == "x11") XSetIOErrorHandler(OnDisplayLost);
+  if (driver == "x11") XSetIOErrorHandler(OnDisplayLost);
   SDL_StopTextInput();
   for (const Uint32 type : kIgnored) SDL_EventState(type, SDL_IGNORE);
 }
@@ -109,15 +153,21 @@ std::string SdlBackend::VideoDriver() const {
 
 host::ScreenMetrics SdlBackend::Metrics() {
   int display = 0;
-  if (!windows_.empty()) display = std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second.sdl));
+  if (!windows_.empty())
+    display = std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second.sdl));
 
   host::ScreenMetrics metrics;
   float hdpi = 0.0f;
   float vdpi = 0.0f;
-  if (SDL_GetDisplayDPI(display, nullptr, &hdpi, &vdpi) == 0) {
-    metrics.twips_per_pixel_x = TwipsPerPixel(hdpi);
-    metrics.twips_per_pixel_y = TwipsPerPixel(vdpi);
+  if (SDL_GetDisplayDPI(display, nullptr, &hdpi, &vdpi) != 0) hdpi = vdpi = 0.0f;
+  if (VideoDriver() == "x11") {
+    if (const auto x11 = X11ScreenDpi()) {
+      hdpi = x11->horizontal;
+      vdpi = x11->vertical;
+    }
   }
+  metrics.twips_per_pixel_x = TwipsPerPixel(hdpi);
+  metrics.twips_per_pixel_y = TwipsPerPixel(vdpi);
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
     metrics.width = mode.w;
@@ -135,7 +185,8 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& spec) {
   // Hidden until the icon is set, so the window is mapped with everything in place.
   SDL_Window* sdl = SDL_CreateWindow(spec.caption.c_str(), position, position, spec.client_width,
                                      spec.client_height, SDL_WINDOW_HIDDEN);
-  if (sdl == nullptr) throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
+  if (sdl == nullptr)
+    throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
 
   if (!spec.icon_pixels.empty()) {
     const auto side = static_cast<std::size_t>(std::max(spec.icon_size, 0));
@@ -145,9 +196,9 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& spec) {
     }
     // SDL wants a mutable buffer; it copies the pixels into the window's property.
     std::vector<raster::Pixel> copy = spec.icon_pixels;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceFrom(copy.data(), spec.icon_size, spec.icon_size, 32,
-                                                 spec.icon_size * 4, 0x00FF0000u, 0x0000FF00u,
-                                                 0x000000FFu, 0u);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceFrom(copy.data(), spec.icon_size, spec.icon_size, 32,
+                                 spec.icon_size * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0u);
     if (icon != nullptr) {
       SDL_SetWindowIcon(sdl, icon);
       SDL_FreeSurface(icon);
@@ -160,9 +211,9 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& spec) {
   window.width = spec.client_width;
   window.height = spec.client_height;
   // No pixel is ever 0xFFFFFFFF, so the first present puts everything on screen.
-  window.shown.assign(static_cast<std::size_t>(spec.client_width) *
-                          static_cast<std::size_t>(spec.client_height),
-                      0xFFFFFFFFu);
+  window.shown.assign(
+      static_cast<std::size_t>(spec.client_width) * static_cast<std::size_t>(spec.client_height),
+      0xFFFFFFFFu);
   const WindowId id = next_id_++;
   windows_.emplace(id, std::move(window));
   return id;
@@ -173,10 +224,7 @@ void SdlBackend::CloseWindow(WindowId window) {
   if (it == windows_.end()) return;
   SDL_DestroyWindow(it->second.sdl);
   windows_.erase(it);
-  std::erase_if(pending_, [window](const host::Event& e) {
-    const auto* close = std::get_if<host::CloseRequest>(&e);
-    return close != nullptr && close->window == window;
-  });
+  std::erase(pending_close_, window);
 }
 
 void SdlBackend::Present(WindowId id, const raster::Surface& pixels, host::PixelRect changed) {
@@ -225,15 +273,14 @@ void SdlBackend::Present(WindowId id, const raster::Surface& pixels, host::Pixel
   if (must_lock && SDL_LockSurface(surface) != 0) {
     throw std::runtime_error(std::string("cannot lock the window surface: ") + SDL_GetError());
   }
-  const raster::Pixel* src = pixels.pixels.data() +
-                             static_cast<std::size_t>(top) * src_stride +
+  const raster::Pixel* src = pixels.pixels.data() + static_cast<std::size_t>(top) * src_stride +
                              static_cast<std::size_t>(left);
   auto* dst = static_cast<Uint8*>(surface->pixels) +
               static_cast<std::ptrdiff_t>(top) * surface->pitch +
               static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
   // A plain copy when the surface is XRGB8888, a conversion otherwise.
-  SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, src,
-                    pixels.width * 4, surface->format->format, dst, surface->pitch);
+  SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, src, pixels.width * 4,
+                    surface->format->format, dst, surface->pitch);
   if (must_lock) SDL_UnlockSurface(surface);
 
   const SDL_Rect rect{left, top, right - left, bottom - top};
@@ -242,10 +289,10 @@ void SdlBackend::Present(WindowId id, const raster::Surface& pixels, host::Pixel
 
 host::WaitResult SdlBackend::Wait(std::optional<host::Clock::time_point> deadline) {
   for (;;) {
-    if (!pending_.empty()) {
-      host::Event event = pending_.front();
-      pending_.pop_front();
-      return event;
+    if (!pending_close_.empty()) {
+      const host::WindowId id = pending_close_.front();
+      pending_close_.pop_front();
+      return host::CloseRequest{id};
     }
     int timeout = -1;
     if (deadline) {
@@ -289,11 +336,11 @@ std::optional<host::Event> SdlBackend::Translate(const SDL_Event& event) {
     case SDL_QUIT:
       // SIGINT, SIGTERM or the session ending: every window is asked to close.
       QueueCloseForAll();
-      if (pending_.empty()) return std::nullopt;
+      if (pending_close_.empty()) return std::nullopt;
       {
-        host::Event first = pending_.front();
-        pending_.pop_front();
-        return first;
+        const host::WindowId first = pending_close_.front();
+        pending_close_.pop_front();
+        return host::CloseRequest{first};
       }
     default:
       return std::nullopt;
@@ -309,11 +356,9 @@ WindowId SdlBackend::FindBySdlId(std::uint32_t sdl_id) const {
 
 void SdlBackend::QueueCloseForAll() {
   for (const auto& [id, window] : windows_) {
-    const bool queued = std::any_of(pending_.begin(), pending_.end(), [id](const host::Event& e) {
-      const auto* close = std::get_if<host::CloseRequest>(&e);
-      return close != nullptr && close->window == id;
-    });
-    if (!queued) pending_.push_back(host::CloseRequest{id});
+    if (std::find(pending_close_.begin(), pending_close_.end(), id) == pending_close_.end()) {
+      pending_close_.push_back(id);
+    }
   }
 }
 

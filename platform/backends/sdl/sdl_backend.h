@@ -1,17 +1,20 @@
 #pragma once
-// Real windows through SDL2 (X11, or Wayland where SDL picks it).
+// Real windows through SDL2: X11 when DISPLAY is set, Wayland when only WAYLAND_DISPLAY is.
 //   does:    fixed-size top-level windows with a caption and an icon, centred on request;
 //            pixels put on screen one for one through the window's software surface (no
-//            renderer, no GPU, no scaling), only the rectangle that really changed; screen
-//            metrics from the display's DPI; waits that block until an event or a deadline
-//            and never spin; left, middle and right buttons as MouseDown (with the click
-//            count, 2 for a double click) and MouseUp; the close button as CloseRequest;
-//            SIGINT and SIGTERM as a CloseRequest for every open window.
-//   doesn't: keys, text input, mouse motion, wheel, resizing, high-DPI scaling, more than
-//            one backend per process (it owns SDL's video subsystem).
+//            renderer, no GPU, no scaling), and of the changed rectangle only the pixels that
+//            differ from what is on screen; twips per pixel from the screen's DPI (on X11
+//            the server's own resolution, as Xvfb -dpi or xrandr --dpi set it; 15 when
+//            unknown); waits that block until an event or the deadline and never spin; left,
+//            middle and right buttons as MouseDown (with the click count, 2 for a double
+//            click) and MouseUp in client pixels; the close button (WM_DELETE_WINDOW) as
+//            CloseRequest; SIGINT and SIGTERM as a CloseRequest for every open window.
+//   doesn't: keys, text input, mouse motion, the wheel, resizing, high-DPI scaling, SDL's
+//            offscreen or console drivers (no display is a failure), more than one backend
+//            per process (it owns SDL's video subsystem).
 //   on X11:  losing the display ends the process at once with one line on stderr,
-//            "<program>: lost the display: <reason>", and status 1 (Xlib cannot carry on
-//            after an I/O error, so no DisplayLost event is ever returned).
+//            "<program>: lost the display: <reason>", and status 1: Xlib cannot carry on
+//            after an I/O error, so DisplayLost is only returned when SDL itself fails.
 
 #include <cstdint>
 #include <deque>
@@ -62,7 +65,8 @@ class SdlBackend : public host::Backend {
 
   std::map<host::WindowId, Window> windows_;
   host::WindowId next_id_ = 1;
-  std::deque<host::Event> pending_;
+  // Close requests still to hand out, one per Wait, after SIGINT or SIGTERM.
+  std::deque<host::WindowId> pending_close_;
 };
 
 }  // namespace orv::backends

@@ -1,0 +1,259 @@
+// Draws the application's icons and writes them into a directory:
+//   orvanta.ico      32x32 in 2 colours, 32x32 in 16 colours, 16x16 in 16 colours, in that order
+//   orvanta-32.png   the 32x32 colour drawing, for the desktop's icon theme
+//   orvanta-16.png   the 16x16 colour drawing
+//   icon_pixels.cpp  the 32x32 colour drawing as 0x00RRGGBB pixels, for the window's icon
+// The outputs are committed; rebuild them with the orv_icon_assets target after a change here.
+//
+//   generate_icons OUTPUT_DIR
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An image as palette indices, with its palette as 0x00RRGGBB.
+struct Image {
+  int size = 0;
+  int bits = 0;  // 1 or 4
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> index;  // row-major, top row first
+
+  void Fill(int x0, int y0, int x1, int y1, std::uint8_t colour) {  // inclusive corners
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) index[static_cast<std::size_t>(y * size + x)] = colour;
+    }
+  }
+  std::uint32_t Rgb(int x, int y) const {
+    return palette[index[static_cast<std::size_t>(y * size + x)]];
+  }
+};
+
+// Palette slots shared by the drawings.
+constexpr std::uint8_t kBlack = 0, kFace = 1, kGrey = 2, kWhite = 3;
+
+constexpr std::uint32_t kFaceRgb = 0x80B800;  // the clock's yellow-green
+constexpr std::uint32_t kGreyRgb = 0x808080;  // the clock's outer frame line
+
+// A segment of an "8": horizontal (left x, row y, length) or vertical (column x, top y,
+// length), `thick` pixels across; the outer rows or columns of a thick segment stop one
+// pixel short at each end, which gives the segments their pointed tips.
+struct Segment {
+  bool horizontal;
+  int x, y, length;
+};
+
+void DrawSegment(Image& image, const Segment& s, int thick, std::uint8_t colour) {
+  for (int k = 0; k < thick; ++k) {
+    const int inset = (thick > 1 && k != thick / 2) ? 1 : 0;
+    if (s.horizontal) {
+      image.Fill(s.x + inset, s.y + k, s.x + s.length - 1 - inset, s.y + k, colour);
+    } else {
+      image.Fill(s.x + k, s.y + inset, s.x + k, s.y + s.length - 1 - inset, colour);
+    }
+  }
+}
+
+// 32 pixels: a frame of two lines, and an "8" of 3-pixel segments in a 16 x 23 box.
+//   a (top), b (upper right), c (lower right), d (bottom), e (lower left), f (upper left), g
+const Segment kEight32[] = {
+    {true, 11, 5, 10}, {false, 21, 8, 7}, {false, 21, 18, 7}, {true, 11, 25, 10},
+    {false, 8, 18, 7}, {false, 8, 8, 7},  {true, 11, 15, 10},
+};
+// 16 pixels: the same with 1-pixel segments in a 6 x 9 box.
+const Segment kEight16[] = {
+    {true, 6, 3, 4},  {false, 10, 4, 3}, {false, 10, 8, 3}, {true, 6, 11, 4},
+    {false, 5, 8, 3}, {false, 5, 4, 3},  {true, 6, 7, 4},
+};
+
+Image Draw(int size, int bits, bool colour) {
+  Image image;
+  image.size = size;
+  image.bits = bits;
+  image.palette.assign(std::size_t{1} << bits, 0x000000);
+  image.index.assign(static_cast<std::size_t>(size * size), kBlack);
+  const int last = size - 1;
+  if (colour) {
+    image.palette[kFace] = kFaceRgb;
+    image.palette[kGrey] = kGreyRgb;
+    image.palette[kWhite] = 0xFFFFFF;
+    image.Fill(0, 0, last, last, kGrey);
+    image.Fill(1, 1, last - 1, last - 1, kWhite);
+    image.Fill(2, 2, last - 2, last - 2, kFace);
+  } else {
+    // Two colours: a black outline around a white face.
+    image.palette[kFace] = 0xFFFFFF;
+    image.Fill(1, 1, last - 1, last - 1, kFace);
+  }
+  if (size == 32) {
+    for (const Segment& s : kEight32) DrawSegment(image, s, 3, kBlack);
+  } else {
+    for (const Segment& s : kEight16) DrawSegment(image, s, 1, kBlack);
+  }
+  return image;
+}
+
+void Put16(std::string& out, unsigned v) {
+  out.push_back(static_cast<char>(v & 0xFFu));
+  out.push_back(static_cast<char>((v >> 8) & 0xFFu));
+}
+void Put32(std::string& out, unsigned v) {
+  Put16(out, v & 0xFFFFu);
+  Put16(out, v >> 16);
+}
+
+// One image of an icon file: a bitmap header (height doubled for the mask), the palette,
+// the colour rows bottom-up, then the transparency mask (all opaque) bottom-up; rows padded
+// to 4 bytes.
+std::string IconImage(const Image& image) {
+  const auto size = static_cast<unsigned>(image.size);
+  const auto bits = static_cast<unsigned>(image.bits);
+  const unsigned colour_row = (size * bits + 31) / 32 * 4;
+  const unsigned mask_row = (size + 31) / 32 * 4;
+  std::string out;
+  Put32(out, 40);
+  Put32(out, size);
+  Put32(out, size * 2);
+  Put16(out, 1);
+  Put16(out, bits);
+  Put32(out, 0);  // no compression
+  Put32(out, (colour_row + mask_row) * size);
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, static_cast<unsigned>(image.palette.size()));
+  Put32(out, 0);
+  for (const std::uint32_t rgb : image.palette) {
+    out.push_back(static_cast<char>(rgb & 0xFFu));
+    out.push_back(static_cast<char>((rgb >> 8) & 0xFFu));
+    out.push_back(static_cast<char>((rgb >> 16) & 0xFFu));
+    out.push_back('\0');
+  }
+  const unsigned per_byte = 8 / bits;
+  for (int y = image.size - 1; y >= 0; --y) {
+    std::string row(colour_row, '\0');
+    for (unsigned x = 0; x < size; ++x) {
+      const unsigned index = image.index[static_cast<std::size_t>(y) * size + x];
+      const unsigned shift = 8 - bits * (x % per_byte + 1);
+      row[x / per_byte] =
+          static_cast<char>(static_cast<unsigned char>(row[x / per_byte]) | (index << shift));
+    }
+    out += row;
+  }
+  out.append(static_cast<std::size_t>(mask_row) * size, '\0');
+  return out;
+}
+
+std::string IconFile(const std::vector<Image>& images) {
+  std::vector<std::string> bodies;
+  for (const Image& image : images) bodies.push_back(IconImage(image));
+  std::string out;
+  Put16(out, 0);
+  Put16(out, 1);  // an icon, not a cursor
+  Put16(out, static_cast<unsigned>(images.size()));
+  auto offset = static_cast<unsigned>(6 + 16 * images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const Image& image = images[i];
+    out.push_back(static_cast<char>(image.size));
+    out.push_back(static_cast<char>(image.size));
+    out.push_back(static_cast<char>(1u << image.bits));  // colours
+    out.push_back('\0');
+    Put16(out, 1);  // planes
+    Put16(out, static_cast<unsigned>(image.bits));
+    Put32(out, static_cast<unsigned>(bodies[i].size()));
+    Put32(out, offset);
+    offset += static_cast<unsigned>(bodies[i].size());
+  }
+  for (const std::string& body : bodies) out += body;
+  return out;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void WritePng(const std::string& path, const Image& image) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path);
+  std::vector<png_byte> row(static_cast<std::size_t>(image.size) * 3);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    throw std::runtime_error("cannot write " + path);
+  }
+  png_init_io(png, file);
+  const auto size = static_cast<png_uint_32>(image.size);
+  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image.size; ++y) {
+    for (int x = 0; x < image.size; ++x) {
+      const std::uint32_t rgb = image.Rgb(x, y);
+      const auto at = static_cast<std::size_t>(x) * 3;
+      row[at] = static_cast<png_byte>((rgb >> 16) & 0xFFu);
+      row[at + 1] = static_cast<png_byte>((rgb >> 8) & 0xFFu);
+      row[at + 2] = static_cast<png_byte>(rgb & 0xFFu);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+std::string PixelSource(const Image& image) {
+  std::ostringstream out;
+  out << "// Generated by generate_icons.cpp; rebuild with the orv_icon_assets target.\n"
+         "#include \"app/resources/icon_pixels.h\"\n\n"
+         "namespace orv::resources {\n\n"
+         "namespace {\n"
+         "constexpr raster::Pixel kPixels[kIconSize * kIconSize] = {\n";
+  char hex[16];
+  for (int y = 0; y < image.size; ++y) {
+    out << "   ";
+    for (int x = 0; x < image.size; ++x) {
+      std::snprintf(hex, sizeof hex, " 0x%06X,", static_cast<unsigned>(image.Rgb(x, y)));
+      out << hex;
+      if (x % 8 == 7 && x + 1 < image.size) out << "\n   ";
+    }
+    out << '\n';
+  }
+  out << "};\n"
+         "}  // namespace\n\n"
+         "std::span<const raster::Pixel> IconPixels() { return kPixels; }\n\n"
+         "}  // namespace orv::resources\n";
+  return out.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: generate_icons OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  try {
+    const Image mono32 = Draw(32, 1, false);
+    const Image colour32 = Draw(32, 4, true);
+    const Image colour16 = Draw(16, 4, true);
+    WriteFile(dir + "/orvanta.ico", IconFile({mono32, colour32, colour16}));
+    WritePng(dir + "/orvanta-32.png", colour32);
+    WritePng(dir + "/orvanta-16.png", colour16);
+    WriteFile(dir + "/icon_pixels.cpp", PixelSource(colour32));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "generate_icons: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

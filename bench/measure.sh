@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Whole-process figures of orvanta beside xclock, on one private Xvfb, in the same run.
+#
+#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME
+#
+# ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it.
+# Each round runs orvanta and then `xclock -digital -update 1 -strftime '%H:%M:%S'` for N
+# seconds each (default 20, 3 rounds), both under locale L (default C.UTF-8), and prints one
+# table:
+#   cpu/s      CPU per second in steady state, from 2 s after exec to the end (schedstat, ns)
+#   X cpu/s    the same for the X server
+#   start      CPU from exec to 2 s; for the X server from just before exec to 2 s
+#   wake/s     voluntary context switches per second in steady state (all threads)
+#   VmHWM      peak resident set size
+#   map, frame time from exec to the window's map and to the first clock frame on screen
+#              (orvanta-first-frame: X damage events over one connection)
+# Needs Xvfb, xclock (x11-apps) and setpriv. The server and every process it starts are
+# stopped however the script ends.
+set -euo pipefail
+
+usage() {
+  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME" >&2
+  exit 2
+}
+
+seconds=20
+rounds=3
+locale=C.UTF-8
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) [ $# -ge 2 ] || usage; seconds=$2; shift 2 ;;
+    --rounds) [ $# -ge 2 ] || usage; rounds=$2; shift 2 ;;
+    --locale) [ $# -ge 2 ] || usage; locale=$2; shift 2 ;;
+    -*) usage ;;
+    *) break ;;
+  esac
+done
+[ $# -eq 2 ] || usage
+orvanta=$(realpath "$1")
+first_frame=$(realpath "$2")
+case "$seconds$rounds" in *[!0-9]*) usage ;; esac
+[ "$seconds" -gt 2 ] || { echo "measure.sh: --seconds must be more than 2" >&2; exit 2; }
+for tool in Xvfb xclock setpriv; do
+  command -v "$tool" >/dev/null || { echo "measure.sh: $tool is not installed" >&2; exit 1; }
+done
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-measure.XXXXXX")
+xvfb_pid=
+watch_pid=
+program_pid=
+
+stop() {  # stop PID: TERM, a moment, then KILL
+  local pid=$1
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM HUP
+  stop "$program_pid"
+  stop "$watch_pid"
+  stop "$xvfb_pid"
+  rm -rf "$workdir"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+now_ns() { date +%s%N; }
+
+# CPU nanoseconds and voluntary context switches of a process, summed over its threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'; }
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+hwm_kb() { awk '/^VmHWM:/ { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
+
+sleep_until_ns() {
+  local left
+  left=$(( $1 - $(now_ns) ))
+  if [ "$left" -gt 0 ]; then sleep "$(awk -v n="$left" 'BEGIN { printf "%.3f", n / 1e9 }')"; fi
+}
+
+# One private server for the whole run: no TCP, no reset when the last client leaves, a black
+# root so that an empty window never looks like a frame.
+mkfifo "$workdir/displayfd"
+setpriv --pdeathsig TERM \
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 -dpi 96 -br \
+  3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=
+read -r -t 15 display <"$workdir/displayfd" || true
+if [ -z "$display" ]; then
+  echo "measure.sh: Xvfb did not start; its log:" >&2
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+sleep 1  # let the server settle before the first figure
+
+# run NAME BACKGROUND cmd...: one measured run; appends a line to $workdir/rows.
+run() {
+  local name=$1 background=$2
+  shift 2
+  local out="$workdir/watch.out" exec_ns pid x_before x_cpu2 x_end x_sw2 x_sw_end
+  local cpu2 cpu_end sw2 sw_end t2 t_end hwm map frame
+  : >"$out"
+  x_before=$(cpu_ns "$xvfb_pid")
+  LC_ALL=$locale setpriv --pdeathsig TERM \
+    "$first_frame" --background "$background" --timeout 5 -- "$@" >"$out" 2>"$workdir/watch.err" &
+  watch_pid=$!
+  for _ in $(seq 200); do
+    grep -q '^exec_ns ' "$out" && break
+    sleep 0.01
+  done
+  pid=$(awk '/^pid / { print $2 }' "$out")
+  exec_ns=$(awk '/^exec_ns / { print $2 }' "$out")
+  if [ -z "$pid" ] || [ -z "$exec_ns" ]; then
+    echo "measure.sh: $name did not start" >&2
+    cat "$workdir/watch.err" >&2
+    exit 1
+  fi
+  program_pid=$pid
+
+  sleep_until_ns $((exec_ns + 2000000000))
+  t2=$(now_ns)
+  cpu2=$(cpu_ns "$pid")
+  sw2=$(switches "$pid")
+  x_cpu2=$(cpu_ns "$xvfb_pid")
+  x_sw2=$(switches "$xvfb_pid")
+
+  sleep_until_ns $((exec_ns + seconds * 1000000000))
+  t_end=$(now_ns)
+  cpu_end=$(cpu_ns "$pid")
+  sw_end=$(switches "$pid")
+  x_end=$(cpu_ns "$xvfb_pid")
+  x_sw_end=$(switches "$xvfb_pid")
+  hwm=$(hwm_kb "$pid")
+  if ! kill -0 "$pid" 2>/dev/null; then
+    echo "measure.sh: $name ended before its $seconds seconds were up" >&2
+    cat "$workdir/watch.err" >&2
+    exit 1
+  fi
+
+  stop "$pid"
+  program_pid=
+  wait "$watch_pid" 2>/dev/null || true
+  watch_pid=
+  map=$(awk '/^map_ms / { print $2 }' "$out")
+  frame=$(awk '/^first_frame_ms / { print $2 }' "$out")
+  awk -v name="$name" -v t2="$t2" -v te="$t_end" -v c2="$cpu2" -v ce="$cpu_end" \
+      -v s2="$sw2" -v se="$sw_end" -v x0="$x_before" -v x2="$x_cpu2" -v xe="$x_end" \
+      -v xs2="$x_sw2" -v xse="$x_sw_end" -v hwm="$hwm" -v map="${map:-nan}" \
+      -v frame="${frame:-nan}" 'BEGIN {
+    s = (te - t2) / 1e9
+    printf "%s %.4f %.4f %.4f %.2f %.2f %.1f %.1f %.1f %s %s\n", name,
+      (ce - c2) / 1e6 / s, (xe - x2) / 1e6 / s, ((ce - c2) + (xe - x2)) / 1e6 / s,
+      c2 / 1e6, (x2 - x0) / 1e6, (se - s2) / s, (xse - xs2) / s, hwm / 1024, map, frame
+  }' >>"$workdir/rows"
+  sleep 1
+}
+
+: >"$workdir/rows"
+for round in $(seq "$rounds"); do
+  run orvanta 80B800 "$orvanta"
+  run xclock FFFFFF xclock -digital -update 1 -strftime '%H:%M:%S'
+  echo "measure.sh: round $round of $rounds done" >&2
+done
+
+echo "Locale $locale; Xvfb :$display 1024x768x24 at 96 dpi; $seconds s a run, steady state from 2 s"
+echo "on $(uname -srm), $(nproc) CPUs ($(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)), $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+awk -v rounds="$rounds" '
+  function median(list, n,   i, j, t, a) {
+    split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  BEGIN {
+    printf "%-9s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "program", "run", "cpu/s", "X cpu/s",
+      "sum/s", "start", "X start", "wake/s", "X wk/s", "VmHWM", "map", "frame"
+    printf "%-9s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "", "", "ms", "ms", "ms", "ms cpu",
+      "ms cpu", "", "", "MB", "ms", "ms"
+  }
+  {
+    run[$1]++
+    printf "%-9s %4d %9.3f %9.3f %9.3f %9.1f %9.1f %7.1f %7.1f %7.1f %7s %7s\n", $1, run[$1], $2, $3,
+      $4, $5, $6, $7, $8, $9, $10, $11
+    for (f = 2; f <= 11; f++) col[$1, f] = col[$1, f] " " $f
+    names[$1] = 1
+  }
+  END {
+    for (name in names) {
+      printf "%-9s %4s", name, "med"
+      for (f = 2; f <= 11; f++) {
+        m = median(col[name, f], run[name])
+        if (f <= 4) printf " %9.3f", m
+        else if (f <= 6) printf " %9.1f", m
+        else printf " %7.1f", m
+      }
+      printf "\n"
+    }
+  }' "$workdir/rows"

@@ -1,0 +1,458 @@
+// Alignment, BorderStyle and Enabled: writes, what is stored and restored with the window,
+// the clicks raised to the container, and the members the control publishes.
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/FormOrvanta.h"
+#include "platform/model/failure.h"
+#include "tests/lcd/lcd_fixture.h"
+
+namespace orv::lcd_test {
+namespace {
+
+namespace fs = std::filesystem;
+using model::ErrorNumber;
+using model::Value;
+
+class PropertiesTest : public LcdTest {
+ protected:
+  void LoadDemo() { Start(ProjectOrvanta()); }
+
+  void ExpectApplied(LCD::Boolean enabled, model::Int16 border_style) {
+    EXPECT_EQ(site().enabled, enabled) << "the host control's Enabled";
+    EXPECT_EQ(Access::Shape(lcd(), 0).BorderStyle(), border_style) << "ShapeBorder(0)";
+    EXPECT_EQ(Access::Shape(lcd(), 1).BorderStyle(), border_style) << "ShapeBorder(1)";
+  }
+
+  void ExpectOutlinesShown(bool shown) {
+    EXPECT_TRUE(SameImage(ControlOnWindow(), Framed(249, 33, shown, Blank(245, 29, kBack))))
+        << (shown ? "expected both outlines" : "expected no outline");
+  }
+
+  // The keys LCD1's entries are saved under, in order.
+  std::vector<std::string> SavedKeys() {
+    std::vector<std::string> keys;
+    const host::FormDefinition saved = app().Save(*form_);
+    for (const auto& e : saved.controls.at(0).properties) keys.push_back(e.key);
+    return keys;
+  }
+};
+
+using Keys = std::vector<std::string>;
+
+// --- writes ----------------------------------------------------------------------------------
+
+struct BorderWrite {
+  const char* name;
+  LCD::Long start, value;
+  bool taken;
+};
+
+class ABorderStyleWrite : public PropertiesTest, public ::testing::WithParamInterface<BorderWrite> {};
+
+TEST_P(ABorderStyleWrite, TakesOnlyZeroOrOneAndIgnoresAnythingElseWithoutNotice) {
+  const BorderWrite& c = GetParam();
+  Load();
+  if (c.start != 1) lcd().SetBorderStyle(c.start);
+  site().changed_properties.clear();
+  const std::uint64_t look = site().look_version;
+
+  EXPECT_NO_THROW(lcd().SetBorderStyle(c.value));
+  const LCD::Long now = c.taken ? c.value : c.start;
+  EXPECT_EQ(lcd().BorderStyle(), now);
+  EXPECT_EQ(site().changed_properties, c.taken ? Keys{"BorderStyle"} : Keys{});
+  if (c.taken) {
+    EXPECT_GT(site().look_version, look) << "applied to the shapes";
+  } else {
+    EXPECT_EQ(site().look_version, look) << "an ignored value was applied";
+  }
+  ExpectApplied(model::kTrue, static_cast<model::Int16>(now));
+  ExpectOutlinesShown(now != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ABorderStyleWrite,
+    ::testing::Values(BorderWrite{"Two", 1, 2, false}, BorderWrite{"MinusOne", 1, -1, false},
+                      BorderWrite{"Hundred", 1, 100, false},
+                      BorderWrite{"TwoWhileHidden", 0, 2, false},
+                      BorderWrite{"ZeroHidesBothOutlines", 1, 0, true},
+                      BorderWrite{"OneShowsThemAgain", 0, 1, true},
+                      BorderWrite{"TheValueItAlreadyHas", 1, 1, true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PropertiesTest, AlignmentSevenIsAcceptedReadBackAndStored) {
+  Load();
+  lcd().SetAlignment(7);
+  EXPECT_EQ(lcd().Alignment(), 7);
+  EXPECT_EQ(site().changed_properties, Keys{"Alignment"});
+  const auto saved = app().Save(*form_).controls.at(0).properties;
+  host::PropertyBag bag(saved);
+  EXPECT_EQ(bag.ReadProperty("Alignment", Value()).Describe(), Value::Int32(7).Describe());
+}
+
+TEST_F(PropertiesTest, AWriteWhoseNoticeFailsKeepsTheValueButDoesNotApplyIt) {
+  Load();
+  host::testing::FailMember(lcd(), "PropertyChanged");
+  EXPECT_THROW(lcd().SetEnabled(model::kFalse), model::Failure);
+  EXPECT_EQ(lcd().Enabled(), model::kFalse);
+  ExpectApplied(model::kTrue, 1);
+}
+
+// --- restored and saved ----------------------------------------------------------------------
+
+struct Stored {
+  const char* name;
+  std::string properties;  // JSON entries, or empty for a new instance
+  LCD::Long alignment, border_style;
+  LCD::Boolean enabled;
+};
+
+class AStoredDefinition : public PropertiesTest, public ::testing::WithParamInterface<Stored> {};
+
+// Nothing leaves UserControl_ReadProperties, so the host reports nothing.
+TEST_P(AStoredDefinition, RestoresTheThreeMembersAndAppliesThem) {
+  const Stored& c = GetParam();
+  Placement p;
+  p.properties = c.properties;
+  ::testing::internal::CaptureStderr();
+  Load(p);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(lcd().Alignment(), c.alignment);
+  EXPECT_EQ(lcd().BorderStyle(), c.border_style);
+  EXPECT_EQ(lcd().Enabled(), c.enabled);
+  ExpectApplied(c.enabled, static_cast<model::Int16>(c.border_style));
+}
+
+const std::string kExtents =
+    Entry("_extentx", "int32", "6588") + "," + Entry("_extenty", "int32", "873");
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, AStoredDefinition,
+    ::testing::Values(
+        Stored{"NewInstance", "", 0, 1, model::kTrue},
+        Stored{"OnlyTheHostsEntries", "[" + kExtents + "]", 0, 1, model::kTrue},
+        Stored{"KeysInAnyCase",
+               "[" + Entry("ALIGNMENT", "int16", "1") + "," + Entry("borderstyle", "int32", "0") +
+                   "," + Entry("eNaBlEd", "boolean", "false") + "]",
+               1, 0, model::kFalse},
+        // Enabled stays False as a new instance has it; the two before it were read.
+        Stored{"EnabledThatIsNotABoolean",
+               "[" + Entry("Alignment", "int32", "1") + "," + Entry("BorderStyle", "int32", "0") +
+                   "," + Entry("Enabled", "text", R"("maybe")") + "]",
+               1, 0, model::kFalse},
+        Stored{"AlignmentThatIsNotANumber",
+               "[" + Entry("Alignment", "text", R"("centre")") + "," +
+                   Entry("Enabled", "boolean", "false") + "]",
+               0, 1, model::kFalse},
+        // BorderStyle keeps the 0 of a new instance, so the frame is hidden.
+        Stored{"BorderStyleThatIsNotANumber",
+               "[" + Entry("Alignment", "int32", "2") + "," + Entry("BorderStyle", "text", R"("thick")") + "]",
+               2, 0, model::kTrue},
+        // Not range-checked: both shapes get it.
+        Stored{"BorderStyleFive", "[" + Entry("BorderStyle", "int32", "5") + "]", 0, 5, model::kTrue}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PropertiesTest, AStoredBorderStyleFiveDrawsBothOutlines) {
+  Placement p;
+  p.properties = "[" + Entry("BorderStyle", "int32", "5") + "]";
+  Load(p);
+  ExpectOutlinesShown(true);
+}
+
+// Enabled is applied first; the 16-bit conversion for the shapes then overflows, and the
+// failure is absorbed.
+TEST_F(PropertiesTest, AStoredBorderStyleTooLargeFor16BitsLeavesTheShapesAsDefined) {
+  Placement p;
+  p.properties = "[" + Entry("BorderStyle", "int32", "70000") + "," +
+                 Entry("Enabled", "boolean", "false") + "]";
+  ::testing::internal::CaptureStderr();
+  Load(p);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(lcd().BorderStyle(), 70000);
+  EXPECT_EQ(lcd().Enabled(), model::kFalse);
+  ExpectApplied(model::kFalse, 1);
+}
+
+TEST_F(PropertiesTest, SavingDefaultsStoresNoneOfTheThreeKeys) {
+  Load();
+  EXPECT_EQ(SavedKeys(), (Keys{"_extentx", "_extenty"}));
+}
+
+TEST_F(PropertiesTest, TheDemosLCD1IsRestoredCentredAndSavesOnlyItsAlignment) {
+  LoadDemo();
+  EXPECT_EQ(lcd().Alignment(), 2);
+  EXPECT_EQ(lcd().BorderStyle(), 1);
+  EXPECT_EQ(lcd().Enabled(), model::kTrue);
+  ExpectApplied(model::kTrue, 1);
+
+  app().RunFor(std::chrono::milliseconds(50));  // Form_Load started it; the first tick
+  const Surface clock = Frame(245, 29, Cells("10:30:59", {68, 86, 104, 110, 128, 146, 152, 170}));
+  EXPECT_TRUE(SameImage(ControlPixels(), ControlShowing(249, 33, clock)));
+
+  const auto saved = app().Save(*form_).controls.at(0).properties;
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].key, "_extentx");
+  EXPECT_EQ(saved[1].key, "_extenty");
+  EXPECT_EQ(saved[2].key, "Alignment");
+  EXPECT_EQ(saved[2].value.Describe(), Value::Int32(2).Describe());
+}
+
+TEST_F(PropertiesTest, ASavedWindowReadBackSavesTheSameText) {
+  LoadDemo();
+  lcd().SetAlignment(1);
+  lcd().SetBorderStyle(0);
+  lcd().SetEnabled(model::kFalse);
+  definition_ = host::WriteFormDefinition(app().Save(*form_));
+  Close();
+
+  host::Project project = ProjectOrvanta();
+  project.forms = {{"FormOrvanta", definition_, [] { return std::make_unique<FormOrvanta>(); }}};
+  Start(std::move(project));
+  EXPECT_EQ(lcd().Alignment(), 1);
+  EXPECT_EQ(lcd().BorderStyle(), 0);
+  EXPECT_EQ(lcd().Enabled(), model::kFalse);
+  EXPECT_EQ(host::WriteFormDefinition(app().Save(*form_)), definition_);
+}
+
+// --- saving to a file that cannot be replaced ----------------------------------------------------
+// The tests run as root, whom permissions do not stop; these places fail for root too.
+
+// Everything under dir: relative path -> content, "<dir>" for a directory.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(e.path(), dir).string();
+    if (e.is_directory()) {
+      out[rel] = "<dir>";
+    } else {
+      std::ifstream in(e.path());
+      std::ostringstream text;
+      text << in.rdbuf();
+      out[rel] = text.str();
+    }
+  }
+  return out;
+}
+
+class SaveToFileTest : public PropertiesTest {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orvanta-save-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    PropertiesTest::TearDown();
+  }
+
+  void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+  // SaveToFile raises a file error and leaves the folder exactly as it was.
+  void ExpectRefusedAndUntouched(const fs::path& path) {
+    const auto before = Contents(dir_);
+    try {
+      app().SaveToFile(*form_, path.string());
+      ADD_FAILURE() << "expected SaveToFile to fail for " << path;
+    } catch (const model::Failure& f) {
+      EXPECT_EQ(f.number(), ErrorNumber::kPathFileAccess) << f.what();
+      EXPECT_NE(std::string(f.what()).find(path.string()), std::string::npos)
+          << "the message names the path: " << f.what();
+    }
+    EXPECT_EQ(Contents(dir_), before) << "the old file changed or a temporary file was left";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SaveToFileTest, ReplacesAnOldFileWithTheSavedDefinition) {
+  LoadDemo();
+  Write(dir_ / "form.json", "old");
+  app().SaveToFile(*form_, (dir_ / "form.json").string());
+  EXPECT_EQ(Contents(dir_), (std::map<std::string, std::string>{
+                                {"form.json", host::WriteFormDefinition(app().Save(*form_))}}));
+}
+
+TEST_F(SaveToFileTest, IntoAFolderThatIsARegularFileFailsAndChangesNothing) {
+  LoadDemo();
+  Write(dir_ / "folder", "old");
+  ExpectRefusedAndUntouched(dir_ / "folder" / "form.json");
+}
+
+// The temporary file is written beside it; renaming it over a directory fails.
+TEST_F(SaveToFileTest, OverADirectoryFailsAndLeavesNoTemporaryFile) {
+  LoadDemo();
+  fs::create_directory(dir_ / "form.json");
+  Write(dir_ / "form.json" / "inside", "old");
+  ExpectRefusedAndUntouched(dir_ / "form.json");
+}
+
+// An immutable file cannot be replaced, even by root.
+TEST_F(SaveToFileTest, OverAnImmutableOldFileFailsAndLeavesItAsItWas) {
+  LoadDemo();
+  const fs::path old = dir_ / "form.json";
+  Write(old, "old");
+  const int fd = ::open(old.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags |= FS_IMMUTABLE_FL;
+  immutable = immutable && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (!immutable) {
+    ::close(fd);
+    GTEST_SKIP() << "this file system or process cannot mark a file immutable";
+  }
+  ExpectRefusedAndUntouched(old);
+  flags &= ~FS_IMMUTABLE_FL;
+  EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
+  ::close(fd);
+}
+
+// --- clicks ------------------------------------------------------------------------------------
+
+struct ClickCase {
+  const char* name;
+  bool double_click;
+  LCD::Boolean enabled;
+  Keys raised;
+};
+
+class AClick : public PropertiesTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(AClick, ReachesTheContainersHandlersWhileEnabledAndTheClockRunsEitherWay) {
+  const ClickCase& c = GetParam();
+  Load();
+  Keys raised;
+  form().On("LCD1_Click", [&] { raised.push_back("Click"); });
+  form().On("LCD1_DblClick", [&] { raised.push_back("DblClick"); });
+  lcd().Show();
+  lcd().SetEnabled(c.enabled);
+
+  const host::WindowId window = backend().windows().begin()->first;
+  if (c.double_click) {
+    backend().DoubleClick(window, 20, 20);
+  } else {
+    backend().Click(window, 20, 20);
+  }
+  const std::uint64_t version = ControlPixels().version;
+  app().RunFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(raised, c.raised);
+  EXPECT_GT(ControlPixels().version, version) << "the clock stopped";
+  lcd().Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, AClick,
+    ::testing::Values(ClickCase{"Click", false, model::kTrue, {"Click"}},
+                      ClickCase{"DoubleClick", true, model::kTrue, {"Click", "DblClick"}},
+                      ClickCase{"ClickWhileDisabled", false, model::kFalse, {}},
+                      ClickCase{"DoubleClickWhileDisabled", true, model::kFalse, {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(PropertiesTest, AClickOnTheDemoWindowGoesUnhandled) {
+  LoadDemo();
+  const host::WindowId window = backend().windows().begin()->first;
+  backend().DoubleClick(window, 20, 20);
+  ::testing::internal::CaptureStderr();
+  app().RunFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(app().Forms().size(), 1u);
+}
+
+// --- published members -------------------------------------------------------------------------
+
+TEST_F(PropertiesTest, ThePublishedMembersComeInOrderWithTheirDescriptionsAndCategories) {
+  using host::MemberKind;
+  struct Expected {
+    const char* name;
+    MemberKind kind;
+    const char* description;
+    const char* category;
+    int category_number, event_number;
+  };
+  const Expected expected[] = {
+      {"Alignment", MemberKind::kProperty,
+       "Returns/sets the alignment of a CheckBox or OptionButton, or a control's text.", ";Misc",
+       -2, 0},
+      {"BorderStyle", MemberKind::kProperty, "Returns/sets the border style for an object.",
+       ";Appearance", -5, 0},
+      {"Enabled", MemberKind::kProperty,
+       "Returns/sets a value that determines whether an object can respond to user-generated "
+       "events.",
+       ";Behavior", -6, 0},
+      {"Clear", MemberKind::kMethod, "Clears the contents of the control.", "", 0, 0},
+      {"Show", MemberKind::kMethod, "Shows the contents of the control.", "", 0, 0},
+      {"Click", MemberKind::kEvent,
+       "Occurs when the user presses and then releases a mouse button over an object.", "", 0, 1},
+      {"DblClick", MemberKind::kEvent,
+       "Occurs when the user presses and releases a mouse button and then presses and releases "
+       "it again over an object.",
+       "", 0, 2},
+  };
+  LCD control;
+  const auto members = control.Members();
+  ASSERT_EQ(members.size(), std::size(expected));
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const host::Member& m = members[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(m.name, e.name) << "member " << i;
+    EXPECT_EQ(m.kind, e.kind) << e.name;
+    EXPECT_EQ(m.description, e.description) << e.name;
+    EXPECT_EQ(m.category, e.category) << e.name;
+    EXPECT_EQ(m.category_number, e.category_number) << e.name;
+    EXPECT_EQ(m.event_number, e.event_number) << e.name;
+    EXPECT_EQ(m.invoke != nullptr, e.kind == MemberKind::kMethod) << e.name;
+  }
+}
+
+struct CallCase {
+  const char* name;
+  const char* method;
+  bool running_before, found, running_after;
+};
+
+class ACallByName : public PropertiesTest, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(ACallByName, FindsAMethodRegardlessOfCaseAndFailsWith438ForAnythingElse) {
+  const CallCase& c = GetParam();
+  Load();
+  if (c.running_before) lcd().Show();
+  try {
+    host::CallByName(form().Controls("lcd1"), c.method);
+    EXPECT_TRUE(c.found) << "expected error 438 for " << c.method;
+  } catch (const model::Failure& f) {
+    EXPECT_FALSE(c.found) << c.method << ": " << f.what();
+    EXPECT_EQ(f.number(), ErrorNumber::kMemberNotFound);
+  }
+  EXPECT_EQ(Access::Timer(lcd()).Enabled() != model::kFalse, c.running_after);
+  lcd().Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ACallByName,
+    ::testing::Values(CallCase{"Show", "Show", false, true, true},
+                      CallCase{"ShowLower", "show", false, true, true},
+                      CallCase{"ShowUpper", "SHOW", false, true, true},
+                      CallCase{"ClearUpper", "CLEAR", true, true, false},
+                      CallCase{"ClearMixed", "cLeAr", true, true, false},
+                      CallCase{"Unknown", "Start", true, false, true},
+                      CallCase{"AProperty", "Alignment", true, false, true},
+                      CallCase{"AnEvent", "Click", true, false, true},
+                      CallCase{"APrivateProcedure", "ApplyProperties", true, false, true},
+                      CallCase{"Empty", "", true, false, true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace orv::lcd_test
