@@ -61,16 +61,18 @@ e2e_start() {
 }
 
 e2e_wait_for_window() {
-  local name=$1 deadline ids pattern
+  local name=$1 deadline id title
   deadline=$(_e2e_deadline_ms "${2:-10}")
-  # xdotool matches a regular expression; anchor and escape the name to match it exactly.
-  pattern="^$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|\\/]/\\&/g')\$"
+  # xdotool's --name cannot read a UTF-8 title outside a UTF-8 locale, and a program that
+  # follows the user's locale sets one; so list the visible windows and read _NET_WM_NAME.
   while :; do
-    ids=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null || true)
-    if [ -n "$ids" ]; then
-      printf '%s\n' "$ids" | head -n 1
-      return 0
-    fi
+    for id in $(xdotool search --onlyvisible --class '.' 2>/dev/null || true); do
+      title=$(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+      if [ "$title" = "$name" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
     if [ "$(_e2e_now_ms)" -ge "$deadline" ]; then
       echo "e2e_wait_for_window: no window named \"$name\" after ${2:-10}s" >&2
       return 1

@@ -24,6 +24,16 @@ char g_program[64] = "orvanta";
 
 // Xlib calls this when the connection breaks; returning would make Xlib print its own lines
 // and exit, so it never returns.
+// Xlib's default exits the process on any protocol error. A request that names a window we
+// have just destroyed (SDL wakes its wait by sending an event to one) is harmless; anything
+// else is said in one line, and the clock goes on.
+int OnXError(Display* /*display*/, XErrorEvent* event) {
+  if (event->error_code == BadWindow) return 0;
+  std::fprintf(stderr, "%s: X error %d on request %d\n", g_program, event->error_code,
+               event->request_code);
+  return 0;
+}
+
 int OnDisplayLost(Display* display) {
   const int error = errno;
   const char* reason = (error == 0 || error == EPIPE || error == EAGAIN || error == ECONNRESET)
@@ -135,7 +145,10 @@ SdlBackend::SdlBackend(std::string program) {
     throw std::runtime_error(WhyNoDisplay());
   }
 
-  if (driver == "x11") XSetIOErrorHandler(OnDisplayLost);
+  if (driver == "x11") {
+    XSetIOErrorHandler(OnDisplayLost);
+    XSetErrorHandler(OnXError);
+  }
   SDL_StopTextInput();
   for (const Uint32 type : kIgnored) SDL_EventState(type, SDL_IGNORE);
 }
