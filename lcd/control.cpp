@@ -1,5 +1,4 @@
-// The control's run state (Show, Clear), its properties, persistence and events, its
-// resize, and the class as the host registers it.
+// The class as the host registers it: its published members, its handlers, its definition.
 
 #include "lcd/LCD.h"
 #include "platform/model/failure.h"
@@ -15,9 +14,6 @@ namespace {
 using namespace ModuleLCDComponent;
 using host::Member;
 using host::MemberKind;
-using model::Value;
-
-constexpr float kHeightPixels = 33;
 
 template <void (LCD::*method)()>
 void Invoke(host::UserControl& c) {
@@ -48,9 +44,6 @@ constexpr Member kMembers[] = {
      "", 0, 2, nullptr},
 };
 
-constexpr Long kClickEvent = 1;
-constexpr Long kDblClickEvent = 2;
-
 }  // namespace
 
 LCD::LCD() {
@@ -72,111 +65,5 @@ host::ControlClass LCD::Class(std::string class_id) {
 }
 
 std::span<const Member> LCD::Members() const { return kMembers; }
-
-// --- run state ---------------------------------------------------------------------------
-
-void LCD::Show() {
-  if (TimerLCD().Enabled() != model::kFalse || m_hMemDC != 0) return;
-  m_hMemDC = CreateCompatibleDC(hDC());
-  if (m_hMemDC == 0) return;
-  const Handle dc = hDC();
-  const float width = ScaleWidth();
-  const float height = ScaleHeight();
-  m_hBitmap = CreateCompatibleBitmap(dc, model::Round32(width), model::Round32(height));
-  if (m_hBitmap == 0) return;
-  m_hOldBitmap = SelectObject(m_hMemDC, m_hBitmap);
-  // The timer starts only once the surface is complete, so no tick meets a partial one.
-  TimerLCD().SetEnabled(model::kTrue);
-}
-
-void LCD::Clear() {
-  TimerLCD().SetEnabled(model::kFalse);
-  Cls();
-  ReleaseSurface();
-}
-
-void LCD::ReleaseSurface() {
-  if (m_hMemDC == 0) return;
-  if (m_hBitmap != 0) {
-    m_hBitmap = SelectObject(m_hMemDC, m_hOldBitmap);
-    DeleteObject(m_hBitmap);
-    m_hBitmap = 0;
-  }
-  DeleteDC(m_hMemDC);
-  m_hMemDC = 0;
-}
-
-void LCD::UserControl_Terminate() {}
-
-// --- properties --------------------------------------------------------------------------
-
-LCD::Long LCD::Alignment() const { return m_Alignment; }
-
-void LCD::SetAlignment(Long newValue) {
-  m_Alignment = newValue;
-  PropertyChanged("Alignment");
-  ApplyProperties();
-}
-
-LCD::Long LCD::BorderStyle() const { return m_BorderStyle; }
-
-void LCD::SetBorderStyle(Long newValue) {
-  if (newValue < 0 || newValue > 1) return;
-  m_BorderStyle = newValue;
-  PropertyChanged("BorderStyle");
-  ApplyProperties();
-}
-
-LCD::Boolean LCD::Enabled() const { return m_Enabled; }
-
-void LCD::SetEnabled(Boolean newValue) {
-  m_Enabled = newValue;
-  PropertyChanged("Enabled");
-  ApplyProperties();
-}
-
-void LCD::ApplyProperties() {
-  UserControl::SetEnabled(m_Enabled);
-  ShapeBorder(0).SetBorderStyle(model::To16(m_BorderStyle));
-  ShapeBorder(1).SetBorderStyle(model::To16(m_BorderStyle));
-}
-
-void LCD::UserControl_InitProperties() {
-  m_Alignment = 0;
-  m_BorderStyle = 1;
-  m_Enabled = model::kTrue;
-  ApplyProperties();
-}
-
-// Goes on past every failure: an entry that cannot be read leaves its member as it was.
-void LCD::UserControl_ReadProperties(host::PropertyBag& PropBag) {
-  using model::RunStep;
-  RunStep([&] { m_Alignment = PropBag.ReadProperty("Alignment", Value::Int16(0)).ToInt32(); });
-  RunStep([&] { m_BorderStyle = PropBag.ReadProperty("BorderStyle", Value::Int16(1)).ToInt32(); });
-  RunStep([&] { m_Enabled = PropBag.ReadProperty("Enabled", Value::Bool(true)).ToBoolean(); });
-  RunStep([&] { ApplyProperties(); });
-}
-
-void LCD::UserControl_WriteProperties(host::PropertyBag& PropBag) {
-  PropBag.WriteProperty("Alignment", Value::Int32(m_Alignment), Value::Int16(0));
-  PropBag.WriteProperty("BorderStyle", Value::Int32(m_BorderStyle), Value::Int16(1));
-  PropBag.WriteProperty("Enabled", Value::Bool(m_Enabled != model::kFalse), Value::Bool(true));
-}
-
-void LCD::UserControl_Click() { RaiseEvent(kClickEvent); }
-
-void LCD::UserControl_DblClick() { RaiseEvent(kDblClickEvent); }
-
-// --- composition -------------------------------------------------------------------------
-
-// The control is always 33 pixels high; the two shapes follow its edges.
-void LCD::UserControl_Resize() {
-  const float twips_per_pixel = GetScreen().TwipsPerPixelY();
-  SetHeight(model::CheckedSingle(static_cast<double>(twips_per_pixel) * kHeightPixels));
-  ShapeBorder(0).SetWidth(ScaleWidth());
-  ShapeBorder(0).SetHeight(ScaleHeight());
-  ShapeBorder(1).SetWidth(model::CheckedSingle(static_cast<double>(ScaleWidth()) - 2.0));
-  ShapeBorder(1).SetHeight(model::CheckedSingle(static_cast<double>(ScaleHeight()) - 2.0));
-}
 
 }  // namespace orv

@@ -172,6 +172,10 @@ class UserControl : public EventSink {
 // case. Failure(kMemberNotFound) for a name the control does not publish as a method.
 void CallByName(UserControl& control, std::string_view method);
 
+// The control's published members as a designer lists them, one line each:
+// "Alignment  property  ;Misc (-2)  Returns/sets ...".
+std::string DescribeMembers(const UserControl& control);
+
 // strftime's %X of the local time, in the current locale.
 std::string FormatTimeOfDay(WallClock::time_point when);
 

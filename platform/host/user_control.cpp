@@ -276,6 +276,22 @@ void CallByName(UserControl& control, std::string_view method) {
                 "Object doesn't support this property or method: " + std::string(method));
 }
 
+std::string DescribeMembers(const UserControl& control) {
+  std::string out;
+  for (const Member& m : control.Members()) {
+    const char* kind = m.kind == MemberKind::kProperty ? "property"
+                       : m.kind == MemberKind::kMethod ? "method"
+                                                       : "event";
+    out += std::string(m.name) + "  " + kind;
+    if (!m.category.empty()) {
+      out += "  " + std::string(m.category) + " (" + std::to_string(m.category_number) + ")";
+    }
+    if (m.kind == MemberKind::kEvent) out += "  #" + std::to_string(m.event_number);
+    out += "  " + std::string(m.description) + "\n";
+  }
+  return out;
+}
+
 std::string FormatTimeOfDay(WallClock::time_point when) {
   const std::time_t t = WallClock::to_time_t(when);
   std::tm local{};

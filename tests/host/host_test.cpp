@@ -192,6 +192,16 @@ TEST_F(HostTest, LateBoundCallsMatchNamesRegardlessOfCaseAndRejectUnknownOnes) {
   EXPECT_THROW(CallByName(form.Controls("A"), "Click"), Failure);
 }
 
+TEST_F(HostTest, TheHostListsAControlsPublishedMembersAsADesignerShowsThem) {
+  Application app(backend, MakeProject());
+  Form& form = app.LoadStartup();
+  EXPECT_EQ(DescribeMembers(form.Controls("A")),
+            "Start  method  Starts the tick.\n"
+            "Stop  method  Stops the tick.\n"
+            "Click  event  #1  \n"
+            "DblClick  event  #2  \n");
+}
+
 TEST_F(HostTest, ATimerOfFiftyMillisecondsTicksTwentyTimesASecond) {
   Application app(backend, MakeProject());
   Form& form = app.LoadStartup();
