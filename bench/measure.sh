@@ -14,6 +14,8 @@
 #   VmHWM      peak resident set size
 #   map, frame time from exec to the window's map and to the first clock frame on screen
 #              (orvanta-first-frame: X damage events over one connection)
+# A third program in each round, idle-20Hz (perl sleeping 50 ms at a time and doing nothing
+# else), shows what 20 wake-ups a second cost on this machine before any work is done.
 # Needs Xvfb, xclock (x11-apps) and setpriv. The server and every process it starts are
 # stopped however the script ends.
 set -euo pipefail
@@ -109,7 +111,8 @@ export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 sleep 1  # let the server settle before the first figure
 
-# run NAME BACKGROUND cmd...: one measured run; appends a line to $workdir/rows.
+# run NAME BACKGROUND cmd...: one measured run; appends a line to $workdir/rows. A BACKGROUND
+# of "-" is a program without a window, started directly.
 run() {
   local name=$1 background=$2
   shift 2
@@ -117,9 +120,16 @@ run() {
   local cpu2 cpu_end sw2 sw_end t2 t_end hwm map frame
   : >"$out"
   x_before=$(cpu_ns "$xvfb_pid")
-  LC_ALL=$locale setpriv --pdeathsig TERM \
-    "$first_frame" --background "$background" --timeout 5 -- "$@" >"$out" 2>"$workdir/watch.err" &
-  watch_pid=$!
+  if [ "$background" = - ]; then
+    echo "exec_ns $(now_ns)" >"$out"
+    LC_ALL=$locale setpriv --pdeathsig TERM "$@" 2>"$workdir/watch.err" &
+    watch_pid=$!
+    echo "pid $watch_pid" >>"$out"
+  else
+    LC_ALL=$locale setpriv --pdeathsig TERM \
+      "$first_frame" --background "$background" --timeout 5 -- "$@" >"$out" 2>"$workdir/watch.err" &
+    watch_pid=$!
+  fi
   for _ in $(seq 200); do
     grep -q '^exec_ns ' "$out" && break
     sleep 0.01
@@ -163,6 +173,7 @@ run() {
       -v s2="$sw2" -v se="$sw_end" -v x0="$x_before" -v x2="$x_cpu2" -v xe="$x_end" \
       -v xs2="$x_sw2" -v xse="$x_sw_end" -v hwm="$hwm" -v map="${map:-nan}" \
       -v frame="${frame:-nan}" 'BEGIN {
+    if (map == "") map = "nan"
     s = (te - t2) / 1e9
     printf "%s %.4f %.4f %.4f %.2f %.2f %.1f %.1f %.1f %s %s\n", name,
       (ce - c2) / 1e6 / s, (xe - x2) / 1e6 / s, ((ce - c2) + (xe - x2)) / 1e6 / s,
@@ -175,6 +186,8 @@ run() {
 for round in $(seq "$rounds"); do
   run orvanta 80B800 "$orvanta"
   run xclock FFFFFF xclock -digital -update 1 -strftime '%H:%M:%S'
+  # The least any program that wakes 20 times a second costs here: it does nothing else.
+  run idle-20Hz - perl -e 'select(undef, undef, undef, 0.05) while 1'
   echo "measure.sh: round $round of $rounds done" >&2
 done
 
@@ -205,7 +218,8 @@ awk -v rounds="$rounds" '
       printf "%-9s %4s", name, "med"
       for (f = 2; f <= 11; f++) {
         m = median(col[name, f], run[name])
-        if (f <= 4) printf " %9.3f", m
+        if (col[name, f] ~ /nan/) printf " %7s", "-"
+        else if (f <= 4) printf " %9.3f", m
         else if (f <= 6) printf " %9.1f", m
         else printf " %7.1f", m
       }

@@ -245,6 +245,22 @@ void HostTick(benchmark::State& state, const char* text) {
   }
 }
 
+// The same after the caches have been filled with something else, as after the 50 ms the
+// running program sleeps between ticks on a busy machine.
+void HostTickCold(benchmark::State& state, const char* text) {
+  std::vector<unsigned char> other(std::size_t{64} << 20);
+  g_demo->SetText(text);
+  g_demo->app.RunFor(std::chrono::milliseconds(50));
+  unsigned char fill = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memset(other.data(), ++fill, other.size());
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    g_demo->app.RunFor(std::chrono::milliseconds(50));
+  }
+}
+
 // --- the ratios ---------------------------------------------------------------------------
 
 // Prints as usual and keeps each benchmark's time (the median when repeated) for the summary.
@@ -331,6 +347,8 @@ int main(int argc, char** argv) {
   for (const char* text : kTexts) {
     benchmark::RegisterBenchmark((std::string("host_tick/") + text).c_str(), HostTick, text);
   }
+  benchmark::RegisterBenchmark("host_tick_cold/10:30:59", HostTickCold, kTexts[0])
+      ->Iterations(300);
 
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libsdl2-dev
-  libcairo2-dev clang libclang-rt-14-dev
+  libcairo2-dev libxdamage-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick faketime valgrind locales
 )
 

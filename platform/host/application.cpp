@@ -102,8 +102,10 @@ UserControl& Form::Controls(std::string_view name) {
 
 Application::Application(Backend& backend, Project project)
     : backend_(backend), project_(std::move(project)), screen_(backend.Metrics()) {
-  // An unknown locale leaves "C" in force, which still formats the time.
+  // An unknown locale leaves "C" in force, which still formats the time. Numbers stay in the
+  // C form, so stored definitions read and write the same everywhere.
   std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 Application::~Application() {

@@ -1,7 +1,10 @@
 #include "platform/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -137,6 +140,9 @@ SdlBackend::SdlBackend(std::string program) {
     if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (!x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   }
+  // The window takes no text, so Xlib need not parse the locale's compose table (some
+  // 300 kB under a UTF-8 locale, 20 ms here) when SDL opens its input method.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(WhyNoDisplay());
   // Without a display SDL falls back to its offscreen driver, which opens nothing anyone sees.
   const std::string driver = VideoDriver();
@@ -157,6 +163,7 @@ SdlBackend::~SdlBackend() {
   for (auto& [id, window] : windows_) SDL_DestroyWindow(window.sdl);
   windows_.clear();
   SDL_Quit();
+  if (display_ != nullptr) pthread_sigmask(SIG_SETMASK, &wait_mask_, nullptr);
 }
 
 std::string SdlBackend::VideoDriver() const {
@@ -218,6 +225,20 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& spec) {
     }
   }
   SDL_ShowWindow(sdl);
+  if (display_ == nullptr) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+      display_ = info.info.x11.display;
+      // SIGINT and SIGTERM now arrive only while Wait sleeps (ppoll lets them in), so none
+      // can slip in between looking for events and going to sleep.
+      sigset_t stop;
+      sigemptyset(&stop);
+      sigaddset(&stop, SIGINT);
+      sigaddset(&stop, SIGTERM);
+      pthread_sigmask(SIG_BLOCK, &stop, &wait_mask_);
+    }
+  }
 
   Window window;
   window.sdl = sdl;
@@ -307,18 +328,47 @@ host::WaitResult SdlBackend::Wait(std::optional<host::Clock::time_point> deadlin
       pending_close_.pop_front();
       return host::CloseRequest{id};
     }
-    int timeout = -1;
-    if (deadline) {
-      const auto now = host::Clock::now();
-      if (now >= *deadline) return std::nullopt;
-      // Rounded up: waking a fraction early would only mean waiting again for nothing.
-      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
-      timeout = static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX));
-    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout) == 0) {
-      if (!deadline) return host::DisplayLost{SDL_GetError()};
-      continue;  // the deadline is checked at the top
+    if (display_ != nullptr) {
+      // On X11 the loop sleeps on the connection itself, to the nanosecond: SDL's own wait
+      // wakes up to a millisecond early and asks the server a dozen times a wake-up whether
+      // anything came. SDL reads only once something did, and hands out what it read until
+      // its round ends with 0.
+      if (sdl_drained_) {
+        XFlush(display_);
+        if (XEventsQueued(display_, QueuedAfterReading) == 0) {
+          timespec timeout{};
+          if (deadline) {
+            const auto left = *deadline - host::Clock::now();
+            if (left <= host::Clock::duration::zero()) return std::nullopt;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+            timeout.tv_nsec = static_cast<long>(ns % 1000000000);
+          }
+          pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+          // 0 is the deadline; otherwise the server sent something, or a signal came in,
+          // which SDL turns into SDL_QUIT as it reads.
+          if (ppoll(&fd, 1, deadline ? &timeout : nullptr, &wait_mask_) == 0) return std::nullopt;
+        }
+        sdl_drained_ = false;
+      }
+      if (SDL_PollEvent(&event) == 0) {
+        sdl_drained_ = true;
+        continue;
+      }
+    } else {
+      int timeout = -1;
+      if (deadline) {
+        const auto now = host::Clock::now();
+        if (now >= *deadline) return std::nullopt;
+        // Rounded up: waking a fraction early would only mean waiting again for nothing.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
+        timeout = static_cast<int>(std::min<decltype(ms)>(ms, INT_MAX));
+      }
+      if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+        if (!deadline) return host::DisplayLost{SDL_GetError()};
+        continue;  // the deadline is checked at the top
+      }
     }
     if (auto translated = Translate(event)) return translated;
   }

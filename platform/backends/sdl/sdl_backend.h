@@ -16,6 +16,8 @@
 //            "<program>: lost the display: <reason>", and status 1: Xlib cannot carry on
 //            after an I/O error, so DisplayLost is only returned when SDL itself fails.
 
+#include <signal.h>
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -25,6 +27,7 @@
 #include "platform/host/backend.h"
 
 struct SDL_Window;
+struct _XDisplay;  // Xlib's Display
 union SDL_Event;
 
 namespace orv::backends {
@@ -67,6 +70,11 @@ class SdlBackend : public host::Backend {
   host::WindowId next_id_ = 1;
   // Close requests still to hand out, one per Wait, after SIGINT or SIGTERM.
   std::deque<host::WindowId> pending_close_;
+  // X11 only: the connection Wait sleeps on, and the signal mask it sleeps with (the one
+  // the process had before).
+  ::_XDisplay* display_ = nullptr;
+  sigset_t wait_mask_{};
+  bool sdl_drained_ = false;  // SDL_PollEvent ended its round: nothing read is left
 };
 
 }  // namespace orv::backends
