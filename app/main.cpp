@@ -45,8 +45,6 @@ int main(int argc, char** argv) {
       return 1;
     }
     return app.Run();
-  } catch (const orv::host::DefinitionError&) {
-    throw;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanta: cannot open a window: %s\n", e.what());
     return 1;

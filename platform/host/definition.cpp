@@ -23,13 +23,20 @@ using model::ValueType;
 constexpr std::int32_t kMaxIndex = 32767;
 constexpr std::int32_t kMaxInterval = 65535;
 
+// A key may hold any character; a control character is shown escaped as in JSON text, so
+// that a message naming the place stays on one line.
 std::string EscapePointerToken(std::string_view token) {
   std::string out;
   for (char c : token) {
+    const auto u = static_cast<unsigned char>(c);
     if (c == '~') {
       out += "~0";
     } else if (c == '/') {
       out += "~1";
+    } else if (u < 0x20 || u == 0x7F) {
+      std::array<char, 8> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\u%04x", u);
+      out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : escaped.data();
     } else {
       out += c;
     }

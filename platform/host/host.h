@@ -88,7 +88,7 @@ class Shape {
   float Top() const { return top_; }
   ModuleLCDComponent::ColorRef BorderColor() const { return border_color_; }
   const std::string& Name() const { return name_; }
-  std::int32_t Index() const { return index_; }
+  std::int32_t Index() const { return index_; }  // -1 outside a control array
 
  private:
   friend class Application;

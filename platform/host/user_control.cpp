@@ -98,7 +98,7 @@ void Timer::SetInterval(std::int32_t milliseconds) {
 Shape::Shape(ControlSite& site, const ConstituentDefinition& d)
     : site_(&site),
       name_(d.name),
-      index_(d.index.value_or(0)),
+      index_(d.index.value_or(-1)),  // not an element of a control array
       // A user control's own definition is laid out at the design density of 15 twips per
       // pixel, so its constituents keep their pixel positions on any display.
       left_(static_cast<float>(model::Round32(d.left / 15.0))),

@@ -1,6 +1,7 @@
 // The headless backend: virtual time, the settable time of day, and PNG snapshots.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -45,7 +46,10 @@ TEST(HeadlessBackend, OpeningCanBeMadeToFailAsWithoutADisplay) {
 
 class PngTest : public ::testing::Test {
  protected:
-  std::string path_ = ::testing::TempDir() + "orvanta-png-test.png";
+  // One file per case: CTest runs the cases of this file side by side.
+  std::string path_ = ::testing::TempDir() + "orvanta-png-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                      std::to_string(::getpid()) + ".png";
   void TearDown() override { std::remove(path_.c_str()); }
 };
 

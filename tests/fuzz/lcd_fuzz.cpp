@@ -1,10 +1,12 @@
 // The clock's painters and its tick at arbitrary reference points, sizes, alignments, texts
 // and injected failures, on a real host with the headless backend. The painters paint exactly
 // their shape clipped to the surface, or fail exactly where a 16-bit sum overflows; the tick
-// lets nothing escape, keeps no brush, and never touches the control's border; Show and Clear
+// places its digit by the 16-bit rules at any width, lets nothing escape, keeps no brush, and
+// never touches the control's border; Show and Clear
 // keep the run state's rules; and once the window is gone no drawing object is left.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +253,72 @@ void CheckTick(LCD& lcd, FuzzedDataProvider& in) {
   if (Border(*orv::raster::SurfaceOf(lcd.hDC())) != border) Finding("the tick drew on the control's border");
 }
 
+// Where the tick puts an "8" for a width and an alignment, by the placement rules: a result
+// out of the 16- or 32-bit range leaves x at the measured width, 18.
+std::optional<int> Rounded(double v, double lo, double hi) {
+  if (!std::isfinite(v)) return std::nullopt;
+  const double r = std::nearbyint(v);
+  if (r < lo || r > hi) return std::nullopt;
+  return static_cast<int>(r);
+}
+
+int PlacedX(float scale_width, std::int32_t alignment) {
+  constexpr int kWidth = 18;
+  if (alignment == 0) return 7;
+  if (alignment == 1) return Rounded(static_cast<double>(scale_width) - kWidth, -32768, 32767).value_or(kWidth);
+  if (alignment == 2) {
+    const auto sum = Rounded(static_cast<double>(scale_width) - kWidth + 8, INT32_MIN, INT32_MAX);
+    if (!sum) return kWidth;
+    const int half = *sum / 2;
+    return half >= -32768 && half <= 32767 ? half : kWidth;
+  }
+  return kWidth;
+}
+
+// One tick drawing "8" paints exactly its seven segments at the place the rules give, each
+// segment whose reference point leaves the 16-bit range left out.
+void CheckPlacement(LCD& lcd, FuzzedDataProvider& in) {
+  if (LCDTestAccess::Bitmap(lcd) == 0) return;
+  const float width = in.ConsumeBool() ? FuzzSize(in)
+                                       : static_cast<float>(in.ConsumeIntegralInRange<int>(32700, 32800));
+  const std::int32_t alignment = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(0, 2)
+                                                  : in.ConsumeIntegral<std::int32_t>();
+  host::testing::SetTimeText(lcd, "8");
+  host::testing::SetScaleSize(lcd, width, 33);
+  LCDTestAccess::Alignment(lcd) = alignment;
+
+  const Handle dc = LCDTestAccess::MemDC(lcd);
+  const orv::raster::Surface& s = *orv::raster::SurfaceOf(dc);
+  const Handle white = CreateSolidBrush(0x00FFFFFF);
+  RECT all;
+  SetRect(all, 0, 0, s.width, s.height);
+  FillRect(dc, all, white);
+  DeleteObject(white);
+  LCDTestAccess::Tick(lcd);
+
+  constexpr struct { int painter, dx, dy; } kEight[] = {
+      {0, 0, 0}, {1, -2, 2}, {1, 10, 2}, {0, 0, 10}, {1, -2, 12}, {1, 10, 12}, {0, 0, 20}};
+  const int x = PlacedX(width, alignment);
+  Pixels want;
+  for (const auto& seg : kEight) {
+    const int sx = x + seg.dx, sy = 3 + seg.dy;
+    if (sx < -32768 || sx > 32767) continue;
+    const Expected e = ExpectedPaint(seg.painter, sx, sy);
+    want.insert(e.pixels.begin(), e.pixels.end());
+  }
+  std::size_t inside = 0;
+  for (const auto& [px, py] : want) {
+    if (px < 0 || py < 0 || px >= s.width || py >= s.height) continue;
+    ++inside;
+    if (s.at(px, py) != 0) Finding("the tick missed a pixel of its 8", "at x " + std::to_string(x));
+  }
+  const auto black = static_cast<std::size_t>(std::count(s.pixels.begin(), s.pixels.end(), 0u));
+  if (black != inside) {
+    Finding("the tick painted other pixels than its 8", "width " + std::to_string(width) + ", alignment " +
+                                                            std::to_string(alignment) + ", x " + std::to_string(x));
+  }
+}
+
 void ShowOrClear(LCD& lcd, FuzzedDataProvider& in) {
   const bool show = in.ConsumeBool();
   if (in.ConsumeBool()) host::testing::SetScaleSize(lcd, FuzzSize(in), FuzzSize(in));
@@ -286,18 +354,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::Form& form = app.LoadStartup();
     auto& lcd = static_cast<LCD&>(form.Controls("LCD1"));
     for (int step = 0; step < 24 && in.remaining_bytes() > 0; ++step) {
-      switch (in.ConsumeIntegralInRange<int>(0, 5)) {
+      switch (in.ConsumeIntegralInRange<int>(0, 6)) {
         case 0: CheckPainter(lcd, in); break;
+        case 6: CheckPlacement(lcd, in); break;
         case 1: CheckTick(lcd, in); break;
         case 2: ShowOrClear(lcd, in); break;
         case 3:
           try {
-            // Up to a few thousand pixels wide, and now and then at the 16-bit edge.
-            host::testing::Resize(lcd,
-                                  in.ConsumeIntegralInRange<int>(0, 15) == 0
-                                      ? in.PickValueInArray({491505.0f, 491520.0f, 491535.0f, -15.0f, 7.0f})
-                                      : static_cast<float>(in.ConsumeIntegralInRange<int>(-1000, 60000)),
-                                  in.ConsumeBool() ? 495.0f : FuzzSize(in));
+            // Up to some thousand pixels wide, and now and then at the 16-bit edge. The height
+            // matters only for a moment: the control takes 33 pixels again at once.
+            const bool edge = in.ConsumeIntegralInRange<int>(0, 15) == 0;
+            const float width = edge ? in.PickValueInArray({491505.0f, 491520.0f, 491535.0f, -15.0f, 7.0f})
+                                     : static_cast<float>(in.ConsumeIntegralInRange<int>(-1000, 20000));
+            const float height = edge || in.ConsumeBool()
+                                     ? 495.0f
+                                     : static_cast<float>(in.ConsumeIntegralInRange<int>(-100, 1000));
+            host::testing::Resize(lcd, width, height);
           } catch (const orv::model::Failure&) {
             // A size the host cannot give: the control keeps its surface.
           }

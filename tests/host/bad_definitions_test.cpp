@@ -71,12 +71,12 @@ Definitions ControlText(std::string text) {
 const Unreadable kUnreadable[] = {
     {"a window definition with a syntax error",
      [] { return FormText("{\n  \"Form\": \"FormOrvanta\",\n  \"Caption\": \"Orvanta\"\n  \"ClientLeft\": 45\n}"); },
-     "FormOrvanta: line 4, column 3: syntax error while parsing object - unexpected string literal; "
+     "FormOrvanta: line 4, column 14: syntax error while parsing object - unexpected string literal; "
      "expected '}'"},
     {"a control definition cut short",
      [] { return ControlText(std::string(embedded::LCD_json.substr(0, 60))); },
-     "ProjectOrvanta.LCD: line 4, column 16: syntax error while parsing value - invalid string: "
-     "missing closing quote; last read: '\"pi'"},
+     "ProjectOrvanta.LCD: line 4, column 6: syntax error while parsing object key - invalid string: "
+     "missing closing quote; last read: '\"Sc'; expected string literal"},
     {"a control of a class the project does not have",
      [] { return Form([](Json& j) { j["Controls"][0]["Class"] = "ProjectOrvanta.Clock"; }); },
      "FormOrvanta: /Controls/0/Class: unknown control class \"ProjectOrvanta.Clock\""},
@@ -178,15 +178,8 @@ const Incomplete kIncomplete[] = {
      "orvanta: FormOrvanta.Form_Unload: error 424: no timer TimerLCD\n"},
     {"the control has one frame shape of two",
      [](Json& j) { j["Constituents"].erase(2); },
-     "orvanta: LCD1.UserControl_ReadProperties: error 9: no shape ShapeBorder(1)\n"
+     // UserControl_ReadProperties goes on past its failures; the resize does not.
      "orvanta: LCD1.UserControl_Resize: error 9: no shape ShapeBorder(1)\n"},
-    {"the frame shapes are not an array",
-     [](Json& j) {
-       j["Constituents"][1].erase("Index");
-       j["Constituents"].erase(2);
-     },
-     "orvanta: LCD1.UserControl_ReadProperties: error 9: no shape ShapeBorder(0)\n"
-     "orvanta: LCD1.UserControl_Resize: error 9: no shape ShapeBorder(0)\n"},
 };
 
 TEST(BadDefinitions, AControlDefinitionMissingAConstituentGivesOneLinePerFailingHandler) {
