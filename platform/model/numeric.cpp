@@ -21,16 +21,7 @@ Int RoundFit(double value) {
 
 }  // namespace
 
-Int16 Add16(Int16 a, Int16 b) { return To16(Int32{a} + Int32{b}); }
-
-Int16 Sub16(Int16 a, Int16 b) { return To16(Int32{a} - Int32{b}); }
-
-Int16 To16(Int32 value) {
-  if (value < std::numeric_limits<Int16>::min() || value > std::numeric_limits<Int16>::max()) {
-    throw Failure(ErrorNumber::kOverflow);
-  }
-  return static_cast<Int16>(value);
-}
+void ThrowOverflow() { throw Failure(ErrorNumber::kOverflow); }
 
 Int16 Round16(double value) { return RoundFit<Int16>(value); }
 
