@@ -20,6 +20,11 @@
 # stopped however the script ends.
 set -euo pipefail
 
+# The server comes from the test harness's with-xvfb.sh, which stops it however this ends.
+if [ -z "${XVFB_PID:-}" ]; then
+  exec "$(dirname "$0")/../tests/e2e/with-xvfb.sh" --black-root -- "$0" "$@"
+fi
+
 usage() {
   echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME" >&2
   exit 2
@@ -47,7 +52,7 @@ for tool in Xvfb xclock setpriv; do
 done
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-measure.XXXXXX")
-xvfb_pid=
+xvfb_pid=$XVFB_PID
 watch_pid=
 program_pid=
 
@@ -68,7 +73,6 @@ cleanup() {
   trap - EXIT INT TERM HUP
   stop "$program_pid"
   stop "$watch_pid"
-  stop "$xvfb_pid"
   rm -rf "$workdir"
   exit "$status"
 }
@@ -93,22 +97,6 @@ sleep_until_ns() {
   if [ "$left" -gt 0 ]; then sleep "$(awk -v n="$left" 'BEGIN { printf "%.3f", n / 1e9 }')"; fi
 }
 
-# One private server for the whole run: no TCP, no reset when the last client leaves, a black
-# root so that an empty window never looks like a frame.
-mkfifo "$workdir/displayfd"
-setpriv --pdeathsig TERM \
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 -dpi 96 -br \
-  3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-read -r -t 15 display <"$workdir/displayfd" || true
-if [ -z "$display" ]; then
-  echo "measure.sh: Xvfb did not start; its log:" >&2
-  cat "$workdir/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
 sleep 1  # let the server settle before the first figure
 
 # run NAME BACKGROUND cmd...: one measured run; appends a line to $workdir/rows. A BACKGROUND
@@ -191,7 +179,7 @@ for round in $(seq "$rounds"); do
   echo "measure.sh: round $round of $rounds done" >&2
 done
 
-echo "Locale $locale; Xvfb :$display 1024x768x24 at 96 dpi; $seconds s a run, steady state from 2 s"
+echo "Locale $locale; Xvfb $DISPLAY 1024x768x24 at 96 dpi; $seconds s a run, steady state from 2 s"
 echo "on $(uname -srm), $(nproc) CPUs ($(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 awk -v rounds="$rounds" '

@@ -150,21 +150,21 @@ Form& Application::Load(std::string_view form_name) {
 
   const float tpp_x = screen_.TwipsPerPixelX();
   const float tpp_y = screen_.TwipsPerPixelY();
-  WindowSpec spec;
-  spec.caption = def.caption;
-  spec.client_width = TwipsToPixels(def.client_width, tpp_x);
-  spec.client_height = TwipsToPixels(def.client_height, tpp_y);
-  spec.centred = def.startup_position == 2;
-  spec.icon_size = project_.icon_size;
-  spec.icon_pixels.assign(project_.icon.begin(), project_.icon.end());
+  WindowSpec request;
+  request.caption = def.caption;
+  request.client_width = TwipsToPixels(def.client_width, tpp_x);
+  request.client_height = TwipsToPixels(def.client_height, tpp_y);
+  request.centred = def.startup_position == 2;
+  request.icon_size = project_.icon_size;
+  request.icon_pixels.assign(project_.icon.begin(), project_.icon.end());
 
   std::unique_ptr<Form> owned = fc->make();
   Form& form = *owned;
   form.name_ = def.name;
   form.caption_ = def.caption;
   form.app_ = this;
-  form.client_width_ = std::max(spec.client_width, 1);
-  form.client_height_ = std::max(spec.client_height, 1);
+  form.client_width_ = std::max(request.client_width, 1);
+  form.client_height_ = std::max(request.client_height, 1);
   form.background_ = ResolvePixel(raster::SystemColor(15) == -1 ? 0x00F0F0F0
                                                                 : raster::SystemColor(15));
   form.composed_.width = form.client_width_;
@@ -172,7 +172,7 @@ Form& Application::Load(std::string_view form_name) {
   form.composed_.pixels.assign(static_cast<std::size_t>(form.client_width_) *
                                    static_cast<std::size_t>(form.client_height_),
                                form.background_);
-  form.window_ = backend_.OpenWindow(spec);
+  form.window_ = backend_.OpenWindow(request);
   forms_.push_back(std::move(owned));
   open_forms_view_.push_back(&form);
 

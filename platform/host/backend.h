@@ -60,7 +60,7 @@ class Backend {
   virtual ScreenMetrics Metrics() = 0;
 
   // Throws std::runtime_error with a one-line reason when no window can be opened.
-  virtual WindowId OpenWindow(const WindowSpec& spec) = 0;
+  virtual WindowId OpenWindow(const WindowSpec& request) = 0;
   virtual void CloseWindow(WindowId window) = 0;
 
   // Puts the rectangle `changed` of the window's client pixels on screen. `pixels` is the

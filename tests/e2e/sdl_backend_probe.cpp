@@ -85,13 +85,13 @@ int main(int argc, char** argv) {
                 static_cast<double>(metrics.twips_per_pixel_y), metrics.width, metrics.height,
                 backend.VideoDriver().c_str());
 
-    orv::host::WindowSpec spec;
-    spec.caption = "Probe";
-    spec.client_width = kWidth;
-    spec.client_height = kHeight;
-    spec.icon_size = 2;
-    spec.icon_pixels = {0x80B800, 0x000000, 0x000000, 0x80B800};
-    const auto window = backend.OpenWindow(spec);
+    orv::host::WindowSpec request;
+    request.caption = "Probe";
+    request.client_width = kWidth;
+    request.client_height = kHeight;
+    request.icon_size = 2;
+    request.icon_pixels = {0x80B800, 0x000000, 0x000000, 0x80B800};
+    const auto window = backend.OpenWindow(request);
     const auto pattern = Pattern();
     backend.Present(window, pattern, {0, 0, kWidth, kHeight});
     std::printf("open %d\n", window);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server and returns the command's status.
 #
-#   with-xvfb.sh [--dpi N] -- command args...
+#   with-xvfb.sh [--dpi N] [--black-root] -- command args...
 #
 # The server takes the first free display (-displayfd), is 1024x768 at 24 bits, listens on no
 # TCP port and does not reset when its last client leaves. The command sees DISPLAY and
@@ -11,14 +11,16 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: with-xvfb.sh [--dpi N] -- command args..." >&2
+  echo "usage: with-xvfb.sh [--dpi N] [--black-root] -- command args..." >&2
   exit 2
 }
 
 dpi=96
+root=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift 2 ;;
+    --black-root) root=(-br); shift ;;  # an empty window then never looks like a frame
     --) shift; break ;;
     *) usage ;;
   esac
@@ -57,7 +59,7 @@ trap 'exit 129' HUP
 
 mkfifo "$workdir/displayfd"
 setpriv --pdeathsig TERM \
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 -dpi "$dpi" \
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 -dpi "$dpi" "${root[@]}" \
   3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 

@@ -168,7 +168,7 @@ TEST_F(HostTest, ControlsSitWhereTheirTwipsSayAndShowTheirBackColour) {
   const raster::Surface& window = backend.window(1).pixels;
   ASSERT_EQ(window.width, 200);
   ASSERT_EQ(window.height, 100);
-  EXPECT_EQ(backend.window(1).spec.caption, "Probe");
+  EXPECT_EQ(backend.window(1).request.caption, "Probe");
   EXPECT_EQ(window.at(10, 10), 0x0000FFu);  // BackColor 0x00FF0000 is blue
   EXPECT_EQ(window.at(49, 29), 0x0000FFu);
   EXPECT_EQ(window.at(50, 10), 0xF0F0F0u);  // the window's own background

@@ -13,15 +13,15 @@ HeadlessBackend::HeadlessBackend(host::ScreenMetrics metrics)
   SetLocalTime(10, 30, 59);
 }
 
-host::WindowId HeadlessBackend::OpenWindow(const host::WindowSpec& spec) {
+host::WindowId HeadlessBackend::OpenWindow(const host::WindowSpec& request) {
   if (!fail_open_.empty()) throw std::runtime_error(fail_open_);
   const host::WindowId id = next_id_++;
   Window w;
-  w.spec = spec;
-  w.pixels.width = spec.client_width;
-  w.pixels.height = spec.client_height;
-  w.pixels.pixels.assign(static_cast<std::size_t>(spec.client_width) *
-                             static_cast<std::size_t>(spec.client_height),
+  w.request = request;
+  w.pixels.width = request.client_width;
+  w.pixels.height = request.client_height;
+  w.pixels.pixels.assign(static_cast<std::size_t>(request.client_width) *
+                             static_cast<std::size_t>(request.client_height),
                          0);
   windows_.emplace(id, std::move(w));
   return id;

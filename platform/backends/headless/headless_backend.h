@@ -19,7 +19,7 @@ class HeadlessBackend : public host::Backend {
   explicit HeadlessBackend(host::ScreenMetrics metrics = {});
 
   host::ScreenMetrics Metrics() override { return metrics_; }
-  host::WindowId OpenWindow(const host::WindowSpec& spec) override;
+  host::WindowId OpenWindow(const host::WindowSpec& request) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
@@ -44,7 +44,7 @@ class HeadlessBackend : public host::Backend {
   void RequestClose(host::WindowId window) { Post(host::CloseRequest{window}); }
 
   struct Window {
-    host::WindowSpec spec;
+    host::WindowSpec request;
     raster::Surface pixels;  // the last presented client area
     int presents = 0;
     host::PixelRect last_changed;

@@ -196,29 +196,29 @@ host::ScreenMetrics SdlBackend::Metrics() {
   return metrics;
 }
 
-WindowId SdlBackend::OpenWindow(const host::WindowSpec& spec) {
-  if (spec.client_width <= 0 || spec.client_height <= 0) {
+WindowId SdlBackend::OpenWindow(const host::WindowSpec& request) {
+  if (request.client_width <= 0 || request.client_height <= 0) {
     throw std::invalid_argument("window size must be positive");
   }
-  const int position = spec.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED)
+  const int position = request.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED)
                                     : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
   // Hidden until the icon is set, so the window is mapped with everything in place.
-  SDL_Window* sdl = SDL_CreateWindow(spec.caption.c_str(), position, position, spec.client_width,
-                                     spec.client_height, SDL_WINDOW_HIDDEN);
+  SDL_Window* sdl = SDL_CreateWindow(request.caption.c_str(), position, position, request.client_width,
+                                     request.client_height, SDL_WINDOW_HIDDEN);
   if (sdl == nullptr)
     throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
 
-  if (!spec.icon_pixels.empty()) {
-    const auto side = static_cast<std::size_t>(std::max(spec.icon_size, 0));
-    if (spec.icon_pixels.size() != side * side) {
+  if (!request.icon_pixels.empty()) {
+    const auto side = static_cast<std::size_t>(std::max(request.icon_size, 0));
+    if (request.icon_pixels.size() != side * side) {
       SDL_DestroyWindow(sdl);
       throw std::invalid_argument("icon_pixels must hold icon_size * icon_size pixels");
     }
     // SDL wants a mutable buffer; it copies the pixels into the window's property.
-    std::vector<raster::Pixel> copy = spec.icon_pixels;
+    std::vector<raster::Pixel> copy = request.icon_pixels;
     SDL_Surface* icon =
-        SDL_CreateRGBSurfaceFrom(copy.data(), spec.icon_size, spec.icon_size, 32,
-                                 spec.icon_size * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0u);
+        SDL_CreateRGBSurfaceFrom(copy.data(), request.icon_size, request.icon_size, 32,
+                                 request.icon_size * 4, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0u);
     if (icon != nullptr) {
       SDL_SetWindowIcon(sdl, icon);
       SDL_FreeSurface(icon);
@@ -242,11 +242,11 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& spec) {
 
   Window window;
   window.sdl = sdl;
-  window.width = spec.client_width;
-  window.height = spec.client_height;
+  window.width = request.client_width;
+  window.height = request.client_height;
   // No pixel is ever 0xFFFFFFFF, so the first present puts everything on screen.
   window.shown.assign(
-      static_cast<std::size_t>(spec.client_width) * static_cast<std::size_t>(spec.client_height),
+      static_cast<std::size_t>(request.client_width) * static_cast<std::size_t>(request.client_height),
       0xFFFFFFFFu);
   const WindowId id = next_id_++;
   windows_.emplace(id, std::move(window));

@@ -42,7 +42,7 @@ class SdlBackend : public host::Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   host::ScreenMetrics Metrics() override;
-  host::WindowId OpenWindow(const host::WindowSpec& spec) override;
+  host::WindowId OpenWindow(const host::WindowSpec& request) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
