@@ -11,6 +11,9 @@
 
 namespace orv::host {
 
+// A colour as the screen shows it: system-colour references resolved to their RGB.
+raster::Pixel ScreenPixel(ModuleLCDComponent::ColorRef color);
+
 struct ControlSite {
   Application* app = nullptr;
   Form* form = nullptr;
