@@ -100,6 +100,8 @@ struct ShapeCase {
   int x, y;
   PixelSet expected;  // on a 20 x 20 surface
 };
+// Cases print as their names, which keeps test names short and the same in every build.
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class PainterPaints : public PainterTest, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -205,6 +207,7 @@ struct LimitCase {
   int x, y;
   Outcome outcome;
 };
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class PainterAtTheLimits : public PainterTest, public ::testing::WithParamInterface<LimitCase> {};
 

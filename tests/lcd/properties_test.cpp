@@ -58,6 +58,8 @@ struct BorderWrite {
   LCD::Long start, value;
   bool taken;
 };
+// Cases print as their names, which keeps test names short and the same in every build.
+void PrintTo(const BorderWrite& c, std::ostream* os) { *os << c.name; }
 
 class ABorderStyleWrite : public PropertiesTest, public ::testing::WithParamInterface<BorderWrite> {};
 
@@ -117,6 +119,7 @@ struct Stored {
   LCD::Long alignment, border_style;
   LCD::Boolean enabled;
 };
+void PrintTo(const Stored& c, std::ostream* os) { *os << c.name; }
 
 class AStoredDefinition : public PropertiesTest, public ::testing::WithParamInterface<Stored> {};
 
@@ -328,6 +331,7 @@ struct ClickCase {
   LCD::Boolean enabled;
   Keys raised;
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class AClick : public PropertiesTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -422,6 +426,7 @@ struct CallCase {
   const char* method;
   bool running_before, found, running_after;
 };
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
 class ACallByName : public PropertiesTest, public ::testing::WithParamInterface<CallCase> {};
 

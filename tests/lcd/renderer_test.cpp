@@ -75,6 +75,8 @@ struct FrameCase {
   std::string text;
   std::vector<int> cells;  // each character's reference x
 };
+// Cases print as their names, which keeps test names short and the same in every build.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class AFrame : public RendererTest, public ::testing::WithParamInterface<FrameCase> {};
 
@@ -130,6 +132,7 @@ struct FractionCase {
   float scale_width;
   int columns;  // cleared and copied
 };
+void PrintTo(const FractionCase& c, std::ostream* os) { *os << c.name; }
 
 class AFractionalWidth : public RendererTest, public ::testing::WithParamInterface<FractionCase> {};
 
@@ -173,6 +176,7 @@ struct StepCase {
   std::vector<Cell> offscreen;  // segments on the off-screen frame after the second tick
   bool copied;                  // whether the second frame reached the control
 };
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class AFailingStep : public RendererTest, public ::testing::WithParamInterface<StepCase> {};
 
@@ -249,6 +253,7 @@ struct ColourCase {
   LCD::Long translated;
   Pixel cleared;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class ABackColor : public RendererTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -350,6 +355,7 @@ struct MultiByteCase {
   const char* name;
   std::string character;
 };
+void PrintTo(const MultiByteCase& c, std::ostream* os) { *os << c.name; }
 
 class AMultiByteCharacter : public RendererTest,
                             public ::testing::WithParamInterface<MultiByteCase> {};

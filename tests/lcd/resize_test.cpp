@@ -78,6 +78,8 @@ struct ResizeCase {
   int width_twips, height_twips;
   int width;  // pixels afterwards; the height is always 33
 };
+// Cases print as their names, which keeps test names short and the same in every build.
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 
 class AResize : public ResizeTest, public ::testing::WithParamInterface<ResizeCase> {};
 

@@ -63,6 +63,8 @@ struct ShowCase {
   std::optional<ErrorNumber> raises;  // what Show passes to its caller
   State after;
 };
+// Cases print as their names, which keeps test names short and the same in every build.
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowFromStopped : public SurfaceTest, public ::testing::WithParamInterface<ShowCase> {};
 
@@ -159,6 +161,7 @@ struct SizeCase {
   float scale_width, scale_height;  // 0: the control's own pixel size
   int width, height;                // of the bitmap
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowMakesABitmap : public SurfaceTest, public ::testing::WithParamInterface<SizeCase> {};
 

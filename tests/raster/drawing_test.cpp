@@ -24,6 +24,8 @@ struct FillCase {
   RECT rect;
   Picture expected;  // on a 4 x 3 bitmap
 };
+// Cases print as their names, which keeps test names short and the same in every build.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 
 class FillRectPaints : public RasterTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -148,6 +150,7 @@ struct BlitCase {
   Long x, y, width, height, x_src, y_src;
   Picture expected;  // on a 4 x 3 bitmap, from the 3 x 2 source {"abc", "def"}
 };
+void PrintTo(const BlitCase& c, std::ostream* os) { *os << c.name; }
 
 class BitBltCopies : public RasterTest, public ::testing::WithParamInterface<BlitCase> {};
 
