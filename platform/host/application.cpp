@@ -13,9 +13,8 @@ using model::Failure;
 
 namespace {
 
-std::int32_t TwipsToPixels(double twips, float twips_per_pixel) {
-  return model::Round32(twips / static_cast<double>(twips_per_pixel));
-}
+// The host's default for a window's background: the system's button-face colour.
+constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
 
 std::string Lower(std::string s) {
   for (char& c : s) {
@@ -100,8 +99,7 @@ Form& Application::Load(std::string_view form_name) {
   form.app_ = this;
   form.client_width_ = std::max(request.client_width, 1);
   form.client_height_ = std::max(request.client_height, 1);
-  form.background_ = ScreenPixel(raster::SystemColor(15) == -1 ? 0x00F0F0F0
-                                                                : raster::SystemColor(15));
+  form.background_ = ScreenPixel(kButtonFace);
   form.composed_.width = form.client_width_;
   form.composed_.height = form.client_height_;
   form.composed_.pixels.assign(static_cast<std::size_t>(form.client_width_) *
@@ -161,8 +159,7 @@ Form& Application::Load(std::string_view form_name) {
   return form;
 }
 
-void Application::SizeControl(ControlSite& site, float width_twips, float height_twips,
-                              bool first) {
+void Application::SizeControl(ControlSite& site, float width_twips, float height_twips) {
   const std::int32_t w = TwipsToPixels(width_twips, screen_.TwipsPerPixelX());
   const std::int32_t h = TwipsToPixels(height_twips, screen_.TwipsPerPixelY());
   site.width_twips = width_twips;
@@ -173,7 +170,7 @@ void Application::SizeControl(ControlSite& site, float width_twips, float height
     site.height = std::max(h, 0);
     site.Reallocate();
   }
-  if (changed || first) {
+  if (changed) {
     RunHandler(*site.control, "UserControl_Resize", [&] { site.control->UserControl_Resize(); });
   }
 }

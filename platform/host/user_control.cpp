@@ -20,12 +20,11 @@ ControlSite& SiteOf(const UserControl& control) {
   return *site;
 }
 
-// A control's pixel extent from twips; the host's own conversion, half to even.
-std::int32_t TwipsToPixels(float twips, float twips_per_pixel) {
-  return model::Round32(static_cast<double>(twips) / static_cast<double>(twips_per_pixel));
-}
-
 }  // namespace
+
+std::int32_t TwipsToPixels(double twips, float twips_per_pixel) {
+  return model::Round32(twips / static_cast<double>(twips_per_pixel));
+}
 
 // --- EventSink ---------------------------------------------------------------------------
 
@@ -177,13 +176,10 @@ float UserControl::Width() const { return SiteOf(*this).width_twips; }
 void UserControl::SetHeight(float twips) {
   ControlSite& s = SiteOf(*this);
   CheckFault(this, "Height");
-  const std::int32_t pixels = TwipsToPixels(twips, s.app->screen().TwipsPerPixelY());
-  if (pixels < 0) throw Failure(ErrorNumber::kInvalidPropertyValue);
-  s.height_twips = twips;
-  if (pixels == s.height) return;
-  s.height = pixels;
-  s.Reallocate();
-  s.app->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
+  if (TwipsToPixels(twips, s.app->screen().TwipsPerPixelY()) < 0) {
+    throw Failure(ErrorNumber::kInvalidPropertyValue);
+  }
+  s.app->SizeControl(s, s.width_twips, twips);
 }
 
 model::Boolean UserControl::Enabled() const {
