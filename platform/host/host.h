@@ -274,7 +274,7 @@ class Application {
   void RunHandler(Form& form, std::string_view handler, Fn&& fn);
 
   // Sizes a control as its container does; UserControl_Resize runs when the pixel size
-  // changes (a nested one too, when the control sets its own height).
+  // changes.
   void SizeControl(ControlSite& site, float width_twips, float height_twips);
 
   // The composed client area of a window (what was last presented).

@@ -176,10 +176,15 @@ float UserControl::Width() const { return SiteOf(*this).width_twips; }
 void UserControl::SetHeight(float twips) {
   ControlSite& s = SiteOf(*this);
   CheckFault(this, "Height");
-  if (TwipsToPixels(twips, s.app->screen().TwipsPerPixelY()) < 0) {
-    throw Failure(ErrorNumber::kInvalidPropertyValue);
-  }
-  s.app->SizeControl(s, s.width_twips, twips);
+  const std::int32_t pixels = TwipsToPixels(twips, s.app->screen().TwipsPerPixelY());
+  if (pixels < 0) throw Failure(ErrorNumber::kInvalidPropertyValue);
+  // Only the height: the width stays as the container left it, so a nested resize that sets
+  // the same height again ends here.
+  s.height_twips = twips;
+  if (pixels == s.height) return;
+  s.height = pixels;
+  s.Reallocate();
+  s.app->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
 }
 
 model::Boolean UserControl::Enabled() const {
