@@ -156,6 +156,7 @@ Form& Application::Load(std::string_view form_name) {
 
   RunHandler(form, "Form_Load", [&] { form.Form_Load(); });
   ComposeAndPresent();
+  if (!form.closed_) backend_.ShowWindow(form.window_);
   return form;
 }
 
@@ -236,6 +237,10 @@ void Application::FireDueTimers() {
 void Application::Dispatch(const Event& event) {
   if (const auto* close = std::get_if<CloseRequest>(&event)) {
     if (Form* f = FormOfWindow(close->window)) Unload(*f);
+  } else if (const auto* gone = std::get_if<WindowDestroyed>(&event)) {
+    if (Form* f = FormOfWindow(gone->window)) Unload(*f, /*cancellable=*/false);
+  } else if (std::holds_alternative<ClockStep>(event)) {
+    // Nothing derived from the time of day is kept yet.
   } else if (const auto* lost = std::get_if<DisplayLost>(&event)) {
     std::fprintf(stderr, "%s: lost the display: %s\n", Lower(project_.name).c_str(),
                  lost->reason.c_str());
@@ -279,11 +284,11 @@ UserControl* Application::ControlAt(Form& form, std::int32_t x, std::int32_t y) 
   return nullptr;
 }
 
-bool Application::Unload(Form& form) {
+bool Application::Unload(Form& form, bool cancellable) {
   if (form.closed_) return true;
   model::Int16 cancel = 0;
   RunHandler(form, "Form_Unload", [&] { form.Form_Unload(cancel); });
-  if (cancel != 0) return false;
+  if (cancel != 0 && cancellable) return false;
   form.closed_ = true;
   for (auto& c : form.controls_) {
     RunHandler(*c, "UserControl_Terminate", [&] { c->UserControl_Terminate(); });

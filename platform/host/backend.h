@@ -46,8 +46,13 @@ enum class MouseButton { kLeft, kMiddle, kRight };
 struct MouseDown { WindowId window; std::int32_t x, y; MouseButton button; int clicks; };
 struct MouseUp { WindowId window; std::int32_t x, y; MouseButton button; };
 struct CloseRequest { WindowId window; };  // the close button, or a signal to stop
+// The window was destroyed from outside: the end of it, whatever its Form_Unload says.
+struct WindowDestroyed { WindowId window; };
+// The wall clock was set: whatever was derived from the time of day may be stale.
+struct ClockStep {};
 struct DisplayLost { std::string reason; };  // the window system went away
-using Event = std::variant<MouseDown, MouseUp, CloseRequest, DisplayLost>;
+using Event =
+    std::variant<MouseDown, MouseUp, CloseRequest, WindowDestroyed, ClockStep, DisplayLost>;
 
 // The result of a wait: an event, or nullopt when the deadline passed (or, for the headless
 // backend, when virtual time reached the horizon the test set).
@@ -59,8 +64,11 @@ class Backend {
 
   virtual ScreenMetrics Metrics() = 0;
 
-  // Throws std::runtime_error with a one-line reason when no window can be opened.
+  // Creates the window unmapped; throws std::runtime_error with a one-line reason when no
+  // window can be opened.
   virtual WindowId OpenWindow(const WindowSpec& request) = 0;
+  // Maps the window, once its first picture has been presented.
+  virtual void ShowWindow(WindowId window) = 0;
   virtual void CloseWindow(WindowId window) = 0;
 
   // Puts the rectangle `changed` of the window's client pixels on screen. `pixels` is the

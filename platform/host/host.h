@@ -251,8 +251,8 @@ class Application {
   void RunFor(Clock::duration duration) { RunUntil(backend_.Now() + duration); }
 
   // Closes a window as its close button does: Form_Unload, then the controls' termination.
-  // False when Form_Unload cancelled.
-  bool Unload(Form& form);
+  // False when Form_Unload cancelled (a window destroyed from outside cannot be kept).
+  bool Unload(Form& form, bool cancellable = true);
 
   // The window's definition with each control's properties as its UserControl_WriteProperties
   // writes them.

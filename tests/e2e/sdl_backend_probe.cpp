@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     const auto window = backend.OpenWindow(request);
     const auto pattern = Pattern();
     backend.Present(window, pattern, {0, 0, kWidth, kHeight});
+    backend.ShowWindow(window);
     std::printf("open %d\n", window);
 
     auto deadline = backend.Now() + std::chrono::milliseconds(50);

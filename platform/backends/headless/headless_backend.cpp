@@ -27,6 +27,11 @@ host::WindowId HeadlessBackend::OpenWindow(const host::WindowSpec& request) {
   return id;
 }
 
+void HeadlessBackend::ShowWindow(host::WindowId window) {
+  Window& w = windows_.at(window);
+  if (w.presents_before_shown < 0) w.presents_before_shown = w.presents;
+}
+
 void HeadlessBackend::CloseWindow(host::WindowId window) { windows_.at(window).open = false; }
 
 void HeadlessBackend::Present(host::WindowId window, const raster::Surface& pixels,

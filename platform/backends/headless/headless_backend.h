@@ -20,6 +20,7 @@ class HeadlessBackend : public host::Backend {
 
   host::ScreenMetrics Metrics() override { return metrics_; }
   host::WindowId OpenWindow(const host::WindowSpec& request) override;
+  void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
@@ -47,6 +48,7 @@ class HeadlessBackend : public host::Backend {
     host::WindowSpec request;
     raster::Surface pixels;  // the last presented client area
     int presents = 0;
+    int presents_before_shown = -1;  // presents made before ShowWindow; -1 while unmapped
     host::PixelRect last_changed;
     bool open = true;
   };

@@ -202,7 +202,7 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& request) {
   }
   const int position = request.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED)
                                     : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
-  // Hidden until the icon is set, so the window is mapped with everything in place.
+  // Hidden until ShowWindow, so the window is mapped with its first picture in place.
   SDL_Window* sdl = SDL_CreateWindow(request.caption.c_str(), position, position, request.client_width,
                                      request.client_height, SDL_WINDOW_HIDDEN);
   if (sdl == nullptr)
@@ -224,7 +224,6 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& request) {
       SDL_FreeSurface(icon);
     }
   }
-  SDL_ShowWindow(sdl);
   if (display_ == nullptr) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -251,6 +250,11 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& request) {
   const WindowId id = next_id_++;
   windows_.emplace(id, std::move(window));
   return id;
+}
+
+void SdlBackend::ShowWindow(WindowId window) {
+  const auto it = windows_.find(window);
+  if (it != windows_.end()) SDL_ShowWindow(it->second.sdl);
 }
 
 void SdlBackend::CloseWindow(WindowId window) {

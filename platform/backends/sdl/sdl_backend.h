@@ -43,6 +43,7 @@ class SdlBackend : public host::Backend {
 
   host::ScreenMetrics Metrics() override;
   host::WindowId OpenWindow(const host::WindowSpec& request) override;
+  void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
