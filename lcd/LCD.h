@@ -54,7 +54,7 @@ class LCD : public host::UserControl {
   void UserControl_Terminate() override;
 
  private:
-  friend class LCDTestAccess;  // tests reach the painters and members through it
+  friend class LCDTestAccess;  // lcd/testing.h: the tests' way to the painters and members
 
   void TimerLCD_Timer();
   Long TranslateColor(ModuleLCDComponent::ColorRef color, Long palette);
@@ -63,6 +63,11 @@ class LCD : public host::UserControl {
   void DrawColon(Integer x, Integer y);
   void ApplyProperties();
   void ReleaseSurface();
+
+  // The persisted property set, declared once (properties.cpp): read, written and initialised
+  // by walking it.
+  struct PersistedProperty;
+  static const PersistedProperty kPersistedProperties[3];
 
   host::Timer& TimerLCD() { return TimerNamed("TimerLCD"); }
   host::Shape& ShapeBorder(Integer index) { return ShapeAt("ShapeBorder", index); }
