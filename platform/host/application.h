@@ -61,11 +61,9 @@ class Application {
 
   // A handler's failure goes here: one line on stderr naming object, handler and error.
   void ReportFailure(std::string_view object, std::string_view handler, const std::exception& e);
-  // Runs a handler of the control's, reporting what it passes back.
-  template <typename Fn>
-  void RunHandler(UserControl& control, std::string_view handler, Fn&& fn);
-  template <typename Fn>
-  void RunHandler(Form& form, std::string_view handler, Fn&& fn);
+  // Runs a handler of a control's or a window's, reporting what it passes back.
+  template <typename Owner, typename Fn>
+  void RunHandler(Owner& owner, std::string_view handler, Fn&& fn);
 
   // Sizes a control as its container does; UserControl_Resize runs when the pixel size
   // changes.
@@ -102,21 +100,12 @@ class Application {
   int dispatching_ = 0;  // inside the loop's handlers, closed windows wait to be destroyed
 };
 
-template <typename Fn>
-void Application::RunHandler(UserControl& control, std::string_view handler, Fn&& fn) {
+template <typename Owner, typename Fn>
+void Application::RunHandler(Owner& owner, std::string_view handler, Fn&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    ReportFailure(control.Name(), handler, e);
-  }
-}
-
-template <typename Fn>
-void Application::RunHandler(Form& form, std::string_view handler, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    ReportFailure(form.Name(), handler, e);
+    ReportFailure(owner.Name(), handler, e);
   }
 }
 

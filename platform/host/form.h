@@ -17,8 +17,6 @@ class Form : public EventSink {
  public:
   Form();
   ~Form() override;
-  Form(const Form&) = delete;
-  Form& operator=(const Form&) = delete;
 
   const std::string& Name() const;
   const std::string& Caption() const;
