@@ -73,7 +73,7 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
   bool end_array() override { return Close(); }
 
   bool key(string_t& k) override {
-    Frame& f = frames_.back();
+    Level& f = levels_.back();
     f.token = k;
     if (!f.keys.insert(k).second) {
       problem_pointer_ = Pointer();
@@ -119,7 +119,7 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
   }
 
  private:
-  struct Frame {
+  struct Level {
     bool array = false;
     std::size_t next = 0;
     std::string token;
@@ -128,8 +128,8 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
 
   // A value starting inside an array is that array's next element.
   void Begin() {
-    if (!frames_.empty() && frames_.back().array) {
-      frames_.back().token = std::to_string(frames_.back().next++);
+    if (!levels_.empty() && levels_.back().array) {
+      levels_.back().token = std::to_string(levels_.back().next++);
     }
   }
   bool Scalar() {
@@ -138,20 +138,20 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
   }
   bool Open(bool array) {
     Begin();
-    frames_.push_back(Frame{array, 0, {}, {}});
+    levels_.push_back(Level{array, 0, {}, {}});
     return true;
   }
   bool Close() {
-    frames_.pop_back();
+    levels_.pop_back();
     return true;
   }
   std::string Pointer() const {
     std::string p;
-    for (const Frame& f : frames_) p = Child(p, f.token);
+    for (const Level& f : levels_) p = Child(p, f.token);
     return p;
   }
 
-  std::vector<Frame> frames_;
+  std::vector<Level> levels_;
   std::string problem_;
   std::string problem_pointer_;
   std::optional<std::size_t> syntax_position_;

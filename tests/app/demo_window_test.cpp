@@ -126,7 +126,7 @@ TEST_F(DemoWindowTest, TheDemoWindowAtTenThirtyFiftyNineMatchesItsRecording) {
   const Surface& window = app().WindowPixels(*form_);
   // Independently of the recording: the centred clock inside its frame at (8, 8).
   const Surface clock = Frame(245, 29, Cells(kTime, {68, 86, 104, 110, 128, 146, 152, 170}));
-  EXPECT_TRUE(SameImage(Crop(window, 8, 8, 249, 33), Framed(249, 33, true, clock)));
+  EXPECT_TRUE(SameImage(Crop(window, 8, 8, 249, 33), Bordered(249, 33, true, clock)));
   ExpectMatchesGolden(window, "demo_window_103059");
   app().Unload(*form_);
   EXPECT_EQ(LiveObjects(), 0) << "Form_Unload's Clear freed the surface";

@@ -241,8 +241,8 @@ inline Surface ControlShowing(int width, int height, const Surface& frame, Pixel
 
 // The composed control: two outline rings (when shown) around `interior`, which fills the
 // rest from (2, 2).
-inline Surface Framed(int width, int height, bool outlines, const Surface& interior,
-                      Pixel back = kBack) {
+inline Surface Bordered(int width, int height, bool outlines, const Surface& interior,
+                        Pixel back = kBack) {
   Surface s = ControlShowing(width, height, interior, back);
   if (!outlines) {
     for (int x = 0; x < width; ++x) {

@@ -24,7 +24,7 @@ class PropertiesTest : public LcdTest {
   }
 
   void ExpectOutlinesShown(bool shown) {
-    EXPECT_TRUE(SameImage(ControlOnWindow(), Framed(249, 33, shown, Blank(245, 29, kBack))))
+    EXPECT_TRUE(SameImage(ControlOnWindow(), Bordered(249, 33, shown, Blank(245, 29, kBack))))
         << (shown ? "expected both outlines" : "expected no outline");
   }
 
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                "[" + Entry("Alignment", "text", R"("centre")") + "," +
                    Entry("Enabled", "boolean", "false") + "]",
                0, 1, model::kFalse},
-        // BorderStyle keeps the 0 of a new instance, so the frame is hidden.
+        // BorderStyle keeps the 0 of a new instance, so the border is hidden.
         Stored{"BorderStyleThatIsNotANumber",
                "[" + Entry("Alignment", "int32", "2") + "," + Entry("BorderStyle", "text", R"("thick")") + "]",
                2, 0, model::kTrue},
