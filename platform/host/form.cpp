@@ -12,16 +12,22 @@ FormSite::~FormSite() = default;
 Form::Form() = default;
 Form::~Form() = default;
 
-const std::string& Form::Name() const { return site_->name; }
+namespace {
+const std::string kNoText;  // a window the host has not sited yet has no name or caption
+}  // namespace
 
-const std::string& Form::Caption() const { return site_->caption; }
+const std::string& Form::Name() const { return site_ ? site_->name : kNoText; }
+
+const std::string& Form::Caption() const { return site_ ? site_->caption : kNoText; }
 
 UserControl& Form::Controls(std::string_view name) {
-  for (auto& c : site_->controls) {
-    if (SameName(c->Name(), name)) return *c;
+  if (site_) {
+    for (auto& c : site_->controls) {
+      if (SameName(c->Name(), name)) return *c;
+    }
   }
   throw model::Failure(model::ErrorNumber::kObjectRequired,
-                       "no control " + std::string(name) + " on " + site_->name);
+                       "no control " + std::string(name) + " on " + Name());
 }
 
 }  // namespace orv::host
