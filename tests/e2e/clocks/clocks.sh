@@ -223,7 +223,7 @@ asides=$(find "$folder" -maxdepth 1 -name 'Clocks.json.damaged*' | wc -l)
 # writes anywhere, so as root the program runs as an unmapped user in a user namespace.
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(unshare --user)
-tree() {  # every path under $1 with its kind, mode, size, time and content
+disk_state() {  # every path under $1 with its kind, mode, size, time and content
   find "$1" -printf '%p %y %m %s %T@\n' | sort
   find "$1" -type f -exec md5sum {} + | sort
 }
@@ -243,7 +243,7 @@ for case in "${unwritable_cases[@]}"; do
     cp "$here/after-clicks.json" "$XDG_CONFIG_HOME/$locked/Clocks.json"
   fi
   chmod 555 "$XDG_CONFIG_HOME/$locked"
-  before=$(tree "$XDG_CONFIG_HOME")
+  before=$(disk_state "$XDG_CONFIG_HOME")
   start "unwritable-$name" "${as_user[@]}" || continue
   click "$window" LCD3
   sleep 0.2
@@ -251,8 +251,8 @@ for case in "${unwritable_cases[@]}"; do
   err=$E2E_OUT/unwritable-$name.err
   [ "$(cat "$err")" = "clocks: $line" ] && e2e_pass "$name: one line on close: $(cat "$err")" ||
     e2e_fail "$name: expected the one line \"clocks: $line\", got: $(cat "$err")"
-  [ "$(tree "$XDG_CONFIG_HOME")" = "$before" ] && e2e_pass "$name: nothing on disk changed" ||
-    e2e_fail "$name: the config folder changed: $(diff <(echo "$before") <(tree "$XDG_CONFIG_HOME"))"
+  [ "$(disk_state "$XDG_CONFIG_HOME")" = "$before" ] && e2e_pass "$name: nothing on disk changed" ||
+    e2e_fail "$name: the config folder changed: $(diff <(echo "$before") <(disk_state "$XDG_CONFIG_HOME"))"
   chmod -R u+w "$XDG_CONFIG_HOME"
 done
 
