@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/host/site.h"
 #include "platform/model/failure.h"
@@ -15,6 +16,9 @@ namespace {
 
 // The host's default for a window's background: the system's button-face colour.
 constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
+
+// Past what any window system maps, whatever the screen reports.
+constexpr std::int32_t kMaxWindowSide = 16384;
 
 std::string Lower(std::string s) {
   for (char& c : s) {
@@ -92,6 +96,21 @@ Form& Application::Load(std::string_view form_name) {
   request.icon_size = project_.icon_size;
   request.icon_pixels.assign(project_.icon.begin(), project_.icon.end());
 
+  // Checked before anything of that size is allocated: a server that reports a huge DPI
+  // would otherwise cost gigabytes before the window system refuses the window.
+  const ScreenMetrics& metrics = screen_.Metrics();
+  const std::int32_t max_width = metrics.width > 0 ? metrics.width : kMaxWindowSide;
+  const std::int32_t max_height = metrics.height > 0 ? metrics.height : kMaxWindowSide;
+  if (request.client_width > std::min(max_width, kMaxWindowSide) ||
+      request.client_height > std::min(max_height, kMaxWindowSide)) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "a window of %d x %d pixels at %.0f DPI does not fit the screen (%d x %d)",
+                  request.client_width, request.client_height,
+                  static_cast<double>(1440.0f / tpp_y), metrics.width, metrics.height);
+    throw std::runtime_error(line);
+  }
+
   std::unique_ptr<Form> owned = fc->make();
   Form& form = *owned;
   form.name_ = def.name;
@@ -108,6 +127,30 @@ Form& Application::Load(std::string_view form_name) {
   form.window_ = backend_.OpenWindow(request);
   forms_.push_back(std::move(owned));
   open_forms_view_.push_back(&form);
+  try {
+    CreateControls(form, def, classes);
+  } catch (...) {
+    // A window that failed while loading never loaded: no Form_Unload, no handlers, only
+    // what was made is taken down.
+    form.closed_ = true;
+    open_forms_view_.pop_back();
+    backend_.CloseWindow(form.window_);
+    DestroyClosed();
+    throw;
+  }
+  form.definition_ = std::move(def);
+
+  RunHandler(form, "Form_Load", [&] { form.Form_Load(); });
+  ComposeAndPresent();
+  if (!form.closed_) backend_.ShowWindow(form.window_);
+  return form;
+}
+
+void Application::CreateControls(
+    Form& form, const FormDefinition& def,
+    std::vector<std::pair<const ControlClass*, UserControlDefinition>>& classes) {
+  const float tpp_x = screen_.TwipsPerPixelX();
+  const float tpp_y = screen_.TwipsPerPixelY();
 
   for (std::size_t i = 0; i < def.controls.size(); ++i) {
     const ControlPlacement& p = def.controls[i];
@@ -152,12 +195,6 @@ Form& Application::Load(std::string_view form_name) {
     }
     RunHandler(ctl, "UserControl_Resize", [&] { ctl.UserControl_Resize(); });
   }
-  form.definition_ = std::move(def);
-
-  RunHandler(form, "Form_Load", [&] { form.Form_Load(); });
-  ComposeAndPresent();
-  if (!form.closed_) backend_.ShowWindow(form.window_);
-  return form;
 }
 
 void Application::SizeControl(ControlSite& site, float width_twips, float height_twips) {
@@ -250,9 +287,12 @@ void Application::Dispatch(const Event& event) {
     Form* f = FormOfWindow(down->window);
     if (f == nullptr || down->button != MouseButton::kLeft) return;
     UserControl* c = ControlAt(*f, down->x, down->y);
+    // A double click is a pair: the press after one starts a new count, so the third of
+    // three quick presses is a click again and the fourth a double click.
+    const bool second = down->clicks >= 2 && down->clicks % 2 == 0;
     f->pressed_ = c;
-    f->suppress_click_ = down->clicks >= 2;
-    if (c != nullptr && down->clicks >= 2) {
+    f->suppress_click_ = second;
+    if (c != nullptr && second) {
       RunHandler(*c, "UserControl_DblClick", [&] { c->UserControl_DblClick(); });
     }
   } else if (const auto* up = std::get_if<MouseUp>(&event)) {

@@ -107,6 +107,7 @@ class Screen {
   explicit Screen(const ScreenMetrics& metrics) : metrics_(metrics) {}
   float TwipsPerPixelX() const;
   float TwipsPerPixelY() const;
+  const ScreenMetrics& Metrics() const { return metrics_; }
 
  private:
   ScreenMetrics metrics_;
@@ -284,6 +285,8 @@ class Application {
   friend class UserControl;
   friend class Timer;
   friend class Shape;
+  void CreateControls(Form& form, const FormDefinition& def,
+                      std::vector<std::pair<const ControlClass*, UserControlDefinition>>& classes);
   void Loop(std::optional<Clock::time_point> until);
   void Dispatch(const Event& event);
   void FireDueTimers();

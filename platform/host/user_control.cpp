@@ -50,8 +50,8 @@ void EventSink::Bind(std::string handler_name, std::function<void()> handler) {
 // --- ControlSite -------------------------------------------------------------------------
 
 void ControlSite::Reallocate() {
-  auto fresh = raster::MakeSurface(std::max(width, 1), std::max(height, 1),
-                                   raster::ToPixel(back_color));
+  auto fresh =
+      raster::MakeSurface(std::max(width, 1), std::max(height, 1), ScreenPixel(back_color));
   if (!fresh) throw Failure(ErrorNumber::kOutOfMemory, "cannot allocate the surface of " + name);
   surface = std::move(fresh);
   if (dc == 0) {
@@ -202,7 +202,7 @@ void UserControl::SetEnabled(model::Boolean enabled) {
 void UserControl::Cls() {
   ControlSite& s = SiteOf(*this);
   CheckFault(this, "Cls");
-  std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), raster::ToPixel(s.back_color));
+  std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), ScreenPixel(s.back_color));
   ++s.surface->version;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The screen's density as twips per pixel.
+
+#include <optional>
+
+namespace orv::backends::sdl {
+
+struct Dpi {
+  float horizontal = 0.0f;
+  float vertical = 0.0f;
+};
+
+// Twips per pixel from dots per inch, 15 when the figure is unusable. The DPI is taken to
+// whole dots per inch first: X keeps the screen's size in whole millimetres, so 96 DPI comes
+// back as 96.09 or 95.97.
+float TwipsPerPixel(float dpi);
+
+// The X server's own resolution of the screen that DISPLAY names (":0.1" is screen 1), from
+// the size it keeps in millimetres: what Xvfb -dpi and xrandr --dpi set, and what X clients
+// take as the screen's DPI. SDL's figure comes from the monitor (RandR outputs, which Xvfb
+// reports without a size), so it is only a fallback.
+std::optional<Dpi> X11ScreenDpi();
+
+}  // namespace orv::backends::sdl
