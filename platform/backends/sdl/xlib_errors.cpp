@@ -30,9 +30,12 @@ int OnDisplayLost(Display* display) {
   const char* reason = (error == 0 || error == EPIPE || error == EAGAIN || error == ECONNRESET)
                            ? "the X server closed the connection"
                            : std::strerror(error);
+  // Xlib gives up the connection as well when it cannot allocate.
+  const char* what = error == ENOMEM ? "out of memory" : "lost the display: ";
+  if (error == ENOMEM) reason = "";
   char line[256];
-  const int n = std::snprintf(line, sizeof line, "%s: lost the display: %s (%s)\n", g_program,
-                              reason, display != nullptr ? XDisplayString(display) : "?");
+  const int n = std::snprintf(line, sizeof line, "%s: %s%s (%s)\n", g_program, what, reason,
+                              display != nullptr ? XDisplayString(display) : "?");
   if (n > 0) {
     const auto len = std::min(static_cast<std::size_t>(n), sizeof line - 1);
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, len);
