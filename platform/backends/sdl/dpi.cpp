@@ -11,15 +11,16 @@ float TwipsPerPixel(float dpi) {
   return 1440.0f / std::round(dpi);
 }
 
-std::optional<Dpi> X11ScreenDpi() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return std::nullopt;
-  const int screen = XDefaultScreen(display);
-  const int width = XDisplayWidth(display, screen);
-  const int width_mm = XDisplayWidthMM(display, screen);
-  const int height = XDisplayHeight(display, screen);
-  const int height_mm = XDisplayHeightMM(display, screen);
-  XCloseDisplay(display);
+std::optional<Dpi> X11WindowScreenDpi(Display* display, ::Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.screen == nullptr) {
+    return std::nullopt;
+  }
+  const Screen* screen = attributes.screen;
+  const int width = WidthOfScreen(screen);
+  const int width_mm = WidthMMOfScreen(screen);
+  const int height = HeightOfScreen(screen);
+  const int height_mm = HeightMMOfScreen(screen);
   if (width <= 0 || width_mm <= 0 || height <= 0 || height_mm <= 0) return std::nullopt;
   return Dpi{static_cast<float>(width) * 25.4f / static_cast<float>(width_mm),
              static_cast<float>(height) * 25.4f / static_cast<float>(height_mm)};

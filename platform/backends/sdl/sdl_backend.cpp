@@ -116,16 +116,26 @@ std::string SdlBackend::VideoDriver() const {
 }
 
 host::ScreenMetrics SdlBackend::Metrics() {
-  int display = 0;
-  if (!windows_.empty())
-    display = std::max(0, SDL_GetWindowDisplayIndex(windows_.begin()->second.sdl));
+  // The figures of where windows go: the first window's, or before there is one a hidden
+  // window's, made for the purpose and never mapped.
+  SDL_Window* probe = nullptr;
+  SDL_Window* where = nullptr;
+  if (!windows_.empty()) {
+    where = windows_.begin()->second.sdl;
+  } else {
+    where = probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  }
+  const int display = where != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(where)) : 0;
 
   host::ScreenMetrics metrics;
   float hdpi = 0.0f;
   float vdpi = 0.0f;
   if (SDL_GetDisplayDPI(display, nullptr, &hdpi, &vdpi) != 0) hdpi = vdpi = 0.0f;
-  if (VideoDriver() == "x11") {
-    if (const auto x11 = sdl::X11ScreenDpi()) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (where != nullptr && SDL_GetWindowWMInfo(where, &info) == SDL_TRUE &&
+      info.subsystem == SDL_SYSWM_X11) {
+    if (const auto x11 = sdl::X11WindowScreenDpi(info.info.x11.display, info.info.x11.window)) {
       hdpi = x11->horizontal;
       vdpi = x11->vertical;
     }
@@ -137,6 +147,7 @@ host::ScreenMetrics SdlBackend::Metrics() {
     metrics.width = mode.w;
     metrics.height = mode.h;
   }
+  if (probe != nullptr) SDL_DestroyWindow(probe);
   return metrics;
 }
 

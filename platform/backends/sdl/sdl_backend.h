@@ -6,8 +6,8 @@
 //            software surface (no renderer, no GPU, no scaling), clipped to the surface the
 //            window has; a window resized from outside is given its size back and repainted
 //            from the host's picture, as after an expose; twips per pixel from the screen's
-//            DPI (on X11 the server's own resolution, as Xvfb -dpi or xrandr --dpi set it; 15
-//            when unknown); waits that block until an event or the deadline and never spin;
+//            DPI (on X11 the server's own resolution of the window's screen, as Xvfb -dpi or
+//            xrandr --dpi set it; 15 when unknown); waits that block until an event or the deadline and never spin;
 //            left, middle and right buttons as MouseDown (with the click count SDL counts)
 //            and MouseUp in client pixels; the close button (WM_DELETE_WINDOW) as
 //            CloseRequest; a window destroyed from outside (on X11) as WindowDestroyed;
