@@ -57,7 +57,8 @@ bool IsRegularOrMissing(const std::string& path) {
 }
 
 // Writes the PNG to `target`; a failure names `path` and the system's reason.
-void WriteAs(const orv::raster::Surface& pixels, const std::string& target, const std::string& path) {
+void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
+             const std::string& path) {
   errno = 0;
   try {
     orv::backends::WritePng(pixels, target);
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--dpi" && has_value) {
       const auto parsed = Whole(std::string_view(argv[++i]), 24, 960);
       if (!parsed) {
-        std::fprintf(stderr, "orvanta-snapshot: --dpi wants a whole number from 24 to 960, got '%s'\n",
+        std::fprintf(stderr,
+                     "orvanta-snapshot: --dpi wants a whole number from 24 to 960, got '%s'\n",
                      argv[i]);
         return 2;
       }

@@ -21,7 +21,8 @@ std::string Title(Display* display, Window window) {
   unsigned char* data = nullptr;
   const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
   if (XGetWindowProperty(display, window, name, 0, 256, False, AnyPropertyType, &type, &format,
-                         &count, &after, &data) != Success || data == nullptr) {
+                         &count, &after, &data) != Success ||
+      data == nullptr) {
     return {};
   }
   std::string title(reinterpret_cast<char*>(data), count);

@@ -121,17 +121,17 @@ TEST_F(LoadTest, AWindowLargerThanTheScreenFailsBeforeAnythingIsMade) {
     app.LoadStartup();
     FAIL() << "expected the load to fail";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "a window of 41667 x 20833 pixels at 20000 DPI does not fit the screen (1024 x 768)");
+    EXPECT_STREQ(
+        e.what(),
+        "a window of 41667 x 20833 pixels at 20000 DPI does not fit the screen (1024 x 768)");
   }
   EXPECT_TRUE(dense.windows().empty()) << "no window may be opened";
   EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(LoadTest, AWindowThatFailsWhileLoadingIsTakenDownWithoutItsUnload) {
-  Application app(backend, MakeProject([]() -> std::unique_ptr<UserControl> {
-    throw std::bad_alloc();
-  }));
+  Application app(backend,
+                  MakeProject([]() -> std::unique_ptr<UserControl> { throw std::bad_alloc(); }));
   EXPECT_THROW(app.LoadStartup(), std::bad_alloc);
   EXPECT_TRUE(app.Forms().empty());
   ASSERT_EQ(backend.windows().size(), 1u);

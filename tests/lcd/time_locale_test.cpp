@@ -44,7 +44,8 @@ class TimeLocaleTest : public LcdTest {
     const char* dir = ::mkdtemp(dir_template);
     ASSERT_NE(dir, nullptr);
     dir_ = dir;
-    const std::string command = "localedef -i ko_KR -f UTF-8 " + dir_ + "/ko_KR.UTF-8 >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i ko_KR -f UTF-8 " + dir_ + "/ko_KR.UTF-8 >/dev/null 2>&1";
     made_ = std::system(command.c_str()) == 0 && std::filesystem::exists(dir_ + "/ko_KR.UTF-8");
   }
   static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
@@ -60,7 +61,8 @@ TEST_F(TimeLocaleTest, TheTimeTextIsCountedInTheEncodingOfLcTimeNotLcCtype) {
   };
   // LC_CTYPE of a single-byte locale, and of another multi-byte one: neither counts.
   for (const Case c : {Case{"C", nullptr}, Case{"C", "C.UTF-8"}, Case{"ko_KR.UTF-8", "C"}}) {
-    SCOPED_TRACE(std::string("LANG=") + c.lang + " LC_CTYPE=" + (c.lc_ctype ? c.lc_ctype : "unset"));
+    SCOPED_TRACE(std::string("LANG=") + c.lang +
+                 " LC_CTYPE=" + (c.lc_ctype ? c.lc_ctype : "unset"));
     const ScopedEnv lang("LANG", c.lang);
     const ScopedEnv ctype("LC_CTYPE", c.lc_ctype);
     const ScopedEnv time("LC_TIME", "ko_KR.UTF-8");
@@ -72,8 +74,8 @@ TEST_F(TimeLocaleTest, TheTimeTextIsCountedInTheEncodingOfLcTimeNotLcCtype) {
     ASSERT_EQ(lcd().TimeText(), "10\uC2DC 30\uBD84 59\uCD08");
     Access::Tick(lcd());
     // 11 cells of 18: 198 wide; (249 - 198 + 8) / 2 = 29. Each syllable is one empty cell.
-    const Surface expected = Frame(
-        245, 29, Cells("10? 30? 59?", {29, 47, 65, 83, 101, 119, 137, 155, 173, 191, 209}));
+    const Surface expected =
+        Frame(245, 29, Cells("10? 30? 59?", {29, 47, 65, 83, 101, 119, 137, 155, 173, 191, 209}));
     EXPECT_TRUE(SameImage(Crop(*Offscreen(), 0, 0, 245, 29), expected));
     lcd().Clear();
     Close();

@@ -15,8 +15,8 @@ bool SetBackgroundPicture(Display* display, ::Window window, const SDL_Surface& 
       XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
                    static_cast<char*>(picture.pixels), width, height, 32, picture.pitch);
   if (image == nullptr) return false;
-  const Pixmap pixmap = XCreatePixmap(display, window, width, height,
-                                      static_cast<unsigned>(attributes.depth));
+  const Pixmap pixmap =
+      XCreatePixmap(display, window, width, height, static_cast<unsigned>(attributes.depth));
   GC gc = XCreateGC(display, pixmap, 0, nullptr);
   XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height);
   XFreeGC(display, gc);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 #include "platform/backends/sdl/dpi.h"
@@ -158,9 +159,9 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& request) {
   const int position = request.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED)
                                        : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
   // Hidden until ShowWindow, so the window is mapped with its first picture in place.
-  SDL_Window* sdl = SDL_CreateWindow(request.caption.c_str(), position, position,
-                                     request.client_width, request.client_height,
-                                     SDL_WINDOW_HIDDEN);
+  SDL_Window* sdl =
+      SDL_CreateWindow(request.caption.c_str(), position, position, request.client_width,
+                       request.client_height, SDL_WINDOW_HIDDEN);
   if (sdl == nullptr)
     throw std::runtime_error(std::string("cannot create a window: ") + SDL_GetError());
 
@@ -241,7 +242,9 @@ void SdlBackend::Put(Window& window, host::PixelRect rect) {
   if (window.destroyed || pixels == nullptr) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
   if (surface == nullptr) {
-    throw std::runtime_error(std::string("no window surface: ") + SDL_GetError());
+    const std::string why = SDL_GetError();
+    if (why == "Out of memory") throw std::bad_alloc();  // SDL_OutOfMemory's words
+    throw std::runtime_error("no window surface: " + why);
   }
   const std::int32_t width = std::min(surface->w, pixels->width);
   const std::int32_t height = std::min(surface->h, pixels->height);

@@ -7,9 +7,9 @@
 //            window has; a window resized from outside is given its size back and repainted
 //            from the host's picture, as after an expose; twips per pixel from the screen's
 //            DPI (on X11 the server's own resolution of the window's screen, as Xvfb -dpi or
-//            xrandr --dpi set it; 15 when unknown); waits that block until an event or the deadline and never spin;
-//            left, middle and right buttons as MouseDown (with the click count SDL counts)
-//            and MouseUp in client pixels; the close button (WM_DELETE_WINDOW) as
+//            xrandr --dpi set it; 15 when unknown); waits that block until an event or the deadline
+//            and never spin; left, middle and right buttons as MouseDown (with the click count SDL
+//            counts) and MouseUp in client pixels; the close button (WM_DELETE_WINDOW) as
 //            CloseRequest; a window destroyed from outside (on X11) as WindowDestroyed;
 //            SIGINT and SIGTERM as a CloseRequest for every open window (see stop_signals.h
 //            for before and after).
@@ -63,11 +63,11 @@ class SdlBackend : public host::Backend {
  private:
   struct Window {
     SDL_Window* sdl = nullptr;
-    unsigned long x11 = 0;  // the X window, 0 elsewhere
+    unsigned long x11 = 0;   // the X window, 0 elsewhere
     std::int32_t width = 0;  // as requested; the window is held to it
     std::int32_t height = 0;
     const raster::Surface* picture = nullptr;  // the host's, from the last Present
-    bool destroyed = false;  // from outside: nothing more is drawn
+    bool destroyed = false;                    // from outside: nothing more is drawn
   };
 
   void Put(Window& window, host::PixelRect rect);

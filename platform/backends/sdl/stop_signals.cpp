@@ -45,7 +45,9 @@ void StopSignalsAskToClose() {
   if (g_stage == kStarting) g_stage = kOpen;
 }
 
-void StopSignalsAbsorbed() { g_stage = kClosing; }
+void StopSignalsAbsorbed() {
+  g_stage = kClosing;
+}
 
 bool TakeStopRequest() {
   if (g_stop == 0 || g_stage != kOpen) return false;
@@ -61,7 +63,9 @@ void BlockStopSignals(sigset_t& previous) {
   pthread_sigmask(SIG_BLOCK, &stop, &previous);
 }
 
-void RestoreSignalMask(const sigset_t& previous) { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+void RestoreSignalMask(const sigset_t& previous) {
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
 
 Woken WaitOnConnection(::_XDisplay* display, std::optional<host::Clock::time_point> deadline,
                        const sigset_t& sleep_mask) {
