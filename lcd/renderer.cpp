@@ -7,6 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANTA_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANTA_LSAN 1
+#endif
+#endif
+#if defined(ORVANTA_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "lcd/LCD.h"
 #include "platform/model/failure.h"
 #include "platform/raster/ModuleLCDComponent.h"
@@ -60,6 +71,14 @@ constexpr LCD::Integer kCentreOffset = 8;
 constexpr LCD::Integer kTop = 3;
 constexpr float kInset = 4;  // two pixels of frame on each side
 
+locale_t MakeCtypeLocale(const char* name) {
+#if defined(ORVANTA_LSAN)
+  // glibc's newlocale keeps its copy of LOCPATH; not ours to free.
+  const __lsan::ScopedDisabler glibc_keeps_the_path;
+#endif
+  return ::newlocale(LC_CTYPE_MASK, name, nullptr);
+}
+
 // The time text is written under LC_TIME, so its characters are those of LC_TIME's
 // encoding, whatever LC_CTYPE says: the character functions run under a locale made of
 // LC_TIME's name for as long as the text is split.
@@ -71,7 +90,7 @@ class TimeEncoding {
     static std::string cached_name;
     static locale_t cached = nullptr;
     if (cached == nullptr || cached_name != name) {
-      locale_t made = ::newlocale(LC_CTYPE_MASK, name, nullptr);
+      locale_t made = MakeCtypeLocale(name);
       if (made == nullptr) return;  // LC_CTYPE's encoding, as before
       if (cached != nullptr) ::freelocale(cached);
       cached = made;
