@@ -133,9 +133,13 @@ Form& Application::Load(std::string_view form_name) {
     // A window that failed while loading never loaded: no Form_Unload, no handlers, only
     // what was made is taken down.
     form.closed_ = true;
-    open_forms_view_.pop_back();
-    backend_.CloseWindow(form.window_);
-    DestroyClosed();
+    std::erase(open_forms_view_, &form);
+    try {
+      backend_.CloseWindow(form.window_);
+    } catch (const std::exception& e) {
+      ReportFailure(form.Name(), "close", e);
+    }
+    std::erase_if(forms_, [&](const std::unique_ptr<Form>& f) { return f.get() == &form; });
     throw;
   }
   form.definition_ = std::move(def);
