@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/host/screen_units.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
@@ -14,7 +15,7 @@ ControlSite::~ControlSite() {
 
 void ControlSite::Reallocate() {
   auto fresh = raster::MakeSurface(std::max(width, 1), std::max(height, 1),
-                                   raster::ToPixel(back_color));
+                                   ScreenPixel(back_color));
   if (!fresh) {
     throw model::Failure(model::ErrorNumber::kOutOfMemory, "cannot allocate the surface of " + name);
   }

@@ -1,6 +1,6 @@
 // Drives the SDL backend the way the host does, for the end-to-end script: opens a window
-// captioned "Probe", presents a known pattern, and loops on 50 ms deadlines, presenting the
-// same pattern on every tick as a running clock does. It reports what it sees on stdout, one
+// captioned "Probe", presents a known pattern, and loops on 50 ms deadlines as a running clock
+// does (the host presents nothing on a tick that changes no pixel). It reports what it sees on stdout, one
 // line per fact, and exits 0 once its window has been asked to close.
 //
 //   sdl_backend_probe                  run as above
@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
       const auto result = backend.Wait(forever ? std::nullopt : std::optional(deadline));
       if (!result) {
         deadline += std::chrono::milliseconds(50);
-        backend.Present(window, pattern, {0, 0, kWidth, kHeight});
         continue;
       }
       if (const auto* down = std::get_if<orv::host::MouseDown>(&*result)) {
