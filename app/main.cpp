@@ -6,7 +6,7 @@
 
 #include "app/FormOrvanta.h"
 #include "app/version.h"
-#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/desktop/desktop.h"
 #include "platform/host/definition.h"
 
 namespace {
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
   }
 
   try {
-    orv::backends::SdlBackend backend;
-    orv::host::Application app(backend, orv::ProjectOrvanta());
+    const auto backend = orv::backends::OpenDesktopBackend("orvanta");
+    orv::host::Application app(*backend, orv::ProjectOrvanta());
     try {
       app.LoadStartup();
     } catch (const orv::host::DefinitionError& e) {
