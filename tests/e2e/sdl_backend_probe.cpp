@@ -1,4 +1,4 @@
-// Drives the SDL backend the way the host does, for the end-to-end script: opens a window
+// Drives the SDL backend (or, built with PROBE_X11, the X11 one) the way the host does, for the end-to-end script: opens a window
 // captioned "Probe", presents a known pattern, and loops on 50 ms deadlines, presenting the
 // same pattern on every tick as a running clock does. It reports what it sees on stdout, one
 // line per fact, and exits 0 once its window has been asked to close.
@@ -14,7 +14,13 @@
 #include <string>
 #include <variant>
 
+#ifdef PROBE_X11
+#include "platform/backends/x11/x11_backend.h"
+#define PROBE_NAME "x11_backend_probe"
+#else
 #include "platform/backends/sdl/sdl_backend.h"
+#define PROBE_NAME "sdl_backend_probe"
+#endif
 
 namespace {
 
@@ -71,19 +77,22 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--pattern") == 0 && i + 1 < argc) {
       return WritePpm(Pattern(), argv[i + 1]) ? 0 : 1;
     } else {
-      std::fprintf(stderr, "usage: sdl_backend_probe [--forever | --pattern FILE]\n");
+      std::fprintf(stderr, "usage: " PROBE_NAME " [--forever | --pattern FILE]\n");
       return 2;
     }
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
   try {
-    orv::backends::SdlBackend backend("sdl_backend_probe");
+#ifdef PROBE_X11
+    orv::backends::X11Backend backend;
+#else
+    orv::backends::SdlBackend backend(PROBE_NAME);
+#endif
     const auto metrics = backend.Metrics();
-    std::printf("metrics twips_x=%g twips_y=%g width=%d height=%d driver=%s\n",
+    std::printf("metrics twips_x=%g twips_y=%g width=%d height=%d\n",
                 static_cast<double>(metrics.twips_per_pixel_x),
-                static_cast<double>(metrics.twips_per_pixel_y), metrics.width, metrics.height,
-                backend.VideoDriver().c_str());
+                static_cast<double>(metrics.twips_per_pixel_y), metrics.width, metrics.height);
 
     orv::host::WindowSpec request;
     request.caption = "Probe";
@@ -95,6 +104,9 @@ int main(int argc, char** argv) {
     const auto pattern = Pattern();
     backend.Present(window, pattern, {0, 0, kWidth, kHeight});
     backend.ShowWindow(window);
+#ifdef PROBE_X11
+    std::printf("present %s\n", backend.PresentMethod());
+#endif
     std::printf("open %d\n", window);
 
     auto deadline = backend.Now() + std::chrono::milliseconds(50);
@@ -115,12 +127,12 @@ int main(int argc, char** argv) {
         backend.CloseWindow(close->window);
         return 0;
       } else if (const auto* lost = std::get_if<orv::host::DisplayLost>(&*result)) {
-        std::fprintf(stderr, "sdl_backend_probe: lost the display: %s\n", lost->reason.c_str());
+        std::fprintf(stderr, PROBE_NAME ": lost the display: %s\n", lost->reason.c_str());
         return 1;
       }
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "sdl_backend_probe: cannot open a window: %s\n", e.what());
+    std::fprintf(stderr, PROBE_NAME ": cannot open a window: %s\n", e.what());
     return 1;
   }
 }

@@ -18,6 +18,7 @@ namespace {
   return value != nullptr && *value != '\0';
 }
 
+#ifndef ORVANTA_DESKTOP_SDL_ONLY
 // The module beside the program (the build tree), else where installing puts it.
 std::unique_ptr<host::Backend> OpenSdl(const std::string& program, bool wayland) {
   char exe[PATH_MAX] = {};
@@ -37,12 +38,13 @@ std::unique_ptr<host::Backend> OpenSdl(const std::string& program, bool wayland)
   if (open == nullptr) throw std::runtime_error("the SDL2 module has no entry point");
   return std::unique_ptr<host::Backend>(open(program.c_str(), wayland));
 }
+#endif
 
 }  // namespace
 
 std::unique_ptr<host::Backend> OpenDesktopBackend(const std::string& program) {
 #ifdef ORVANTA_DESKTOP_SDL_ONLY
-  return OpenSdl(program, false);
+  return std::unique_ptr<host::Backend>(orvanta_open_sdl_backend(program.c_str(), false));
 #else
   if (!Set("DISPLAY") && Set("WAYLAND_DISPLAY")) return OpenSdl(program, true);
   try {
