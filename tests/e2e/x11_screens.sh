@@ -3,7 +3,10 @@
 # MIT-SHM, a desktop that sets Xft.dpi on the root window, a palette screen it cannot draw on.
 # Run under with-xvfb.sh with the server options of the case:
 #
-#   x11_screens.sh ORVANTA SNAPSHOT CASE     CASE: depth16 | no-shm | xft-dpi-120 | depth8
+#   x11_screens.sh ORVANTA SNAPSHOT CASE
+#
+# CASE: depth16 | no-shm | xft-dpi-120 | depth8 | second-screen (DISPLAY=:N.1, 16 bits, with
+# Xft.dpi 120 set for that screen alone)
 set -uo pipefail
 
 orvanta=$1
@@ -20,6 +23,11 @@ case "$case_name" in
   xft-dpi-120)
     dpi=120
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.antialias:\t1\nXft.dpi:\t120\n')"
+    ;;
+  second-screen)
+    export DISPLAY=$DISPLAY.1 E2E_FUZZ=4%
+    dpi=120
+    xprop -root -f SCREEN_RESOURCES 8s -set SCREEN_RESOURCES "$(printf 'Xft.dpi:\t120\n')"
     ;;
   depth8)
     status=0
