@@ -1,5 +1,8 @@
 #include "platform/backends/x11/connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -22,9 +25,23 @@ const char* Reason(int error) {
   }
 }
 
+// Started with stdin, stdout or stderr closed, the connection's socket would take that
+// number, and a line meant for stderr would go into the X protocol stream.
+void OpenStandardFds() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 }  // namespace
 
 Connection::Connection() {
+  OpenStandardFds();
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
     throw std::runtime_error("no display (DISPLAY is not set)");
