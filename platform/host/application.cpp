@@ -91,6 +91,8 @@ Form& Application::Load(std::string_view form_name) {
   request.centred = def.startup_position == 2;
   request.icon_size = project_.icon_size;
   request.icon_pixels.assign(project_.icon.begin(), project_.icon.end());
+  request.small_icon_size = project_.small_icon_size;
+  request.small_icon_pixels.assign(project_.small_icon.begin(), project_.small_icon.end());
 
   std::unique_ptr<Form> owned = fc->make();
   Form& form = *owned;

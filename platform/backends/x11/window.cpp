@@ -22,18 +22,17 @@ void SetText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_
                       static_cast<std::uint32_t>(text.size()), text.data());
 }
 
-// _NET_WM_ICON: width, height, then opaque ARGB pixels, as CARDINALs.
-std::vector<std::uint32_t> IconProperty(const host::WindowSpec& request) {
-  const auto side = static_cast<std::size_t>(std::max(request.icon_size, 0));
-  if (request.icon_pixels.size() != side * side) {
-    throw std::invalid_argument("icon_pixels must hold icon_size * icon_size pixels");
+// _NET_WM_ICON: for each size, width, height, then opaque ARGB pixels, as CARDINALs.
+void AddIcon(std::vector<std::uint32_t>& data, std::int32_t size,
+             const std::vector<raster::Pixel>& pixels) {
+  if (pixels.empty()) return;
+  const auto side = static_cast<std::size_t>(std::max(size, 0));
+  if (pixels.size() != side * side) {
+    throw std::invalid_argument("an icon must hold size * size pixels");
   }
-  std::vector<std::uint32_t> data;
-  data.reserve(2 + request.icon_pixels.size());
   data.push_back(static_cast<std::uint32_t>(side));
   data.push_back(static_cast<std::uint32_t>(side));
-  for (const raster::Pixel p : request.icon_pixels) data.push_back(0xFF000000u | p);
-  return data;
+  for (const raster::Pixel p : pixels) data.push_back(0xFF000000u | p);
 }
 
 }  // namespace
@@ -43,8 +42,9 @@ xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& forma
   xcb_connection_t* c = connection.get();
   const xcb_screen_t* screen = connection.screen();
   const Atoms& atoms = connection.atoms();
-  const std::vector<std::uint32_t> icon =
-      request.icon_pixels.empty() ? std::vector<std::uint32_t>{} : IconProperty(request);
+  std::vector<std::uint32_t> icon;
+  AddIcon(icon, request.icon_size, request.icon_pixels);
+  AddIcon(icon, request.small_icon_size, request.small_icon_pixels);
 
   const auto width = static_cast<std::uint16_t>(request.client_width);
   const auto height = static_cast<std::uint16_t>(request.client_height);
