@@ -102,12 +102,13 @@ Form& Application::Load(std::string_view form_name) {
   form.client_width_ = std::max(request.client_width, 1);
   form.client_height_ = std::max(request.client_height, 1);
   form.background_ = ScreenPixel(kButtonFace);
+  // The backend refuses a window larger than it can show before its pixels are allocated.
+  form.window_ = backend_.OpenWindow(request);
   form.composed_.width = form.client_width_;
   form.composed_.height = form.client_height_;
   form.composed_.pixels.assign(static_cast<std::size_t>(form.client_width_) *
                                    static_cast<std::size_t>(form.client_height_),
                                form.background_);
-  form.window_ = backend_.OpenWindow(request);
   forms_.push_back(std::move(owned));
   open_forms_view_.push_back(&form);
 

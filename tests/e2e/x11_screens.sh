@@ -5,7 +5,7 @@
 #
 #   x11_screens.sh ORVANTA SNAPSHOT CASE
 #
-# CASE: depth16 | no-shm | xft-dpi-120 | depth8 | second-screen (DISPLAY=:N.1, 16 bits, with
+# CASE: depth16 | no-shm | xft-dpi-120 | depth8 | huge-dpi | second-screen (DISPLAY=:N.1, 16 bits, with
 # Xft.dpi 120 set for that screen alone)
 set -uo pipefail
 
@@ -28,6 +28,18 @@ case "$case_name" in
     export DISPLAY=$DISPLAY.1 E2E_FUZZ=4%
     dpi=120
     xprop -root -f SCREEN_RESOURCES 8s -set SCREEN_RESOURCES "$(printf 'Xft.dpi:\t120\n')"
+    ;;
+  huge-dpi)  # a server reporting 20000 DPI: refused before gigabytes are allocated
+    status=0
+    (ulimit -v 600000 && exec "$orvanta") >/dev/null 2>"$E2E_OUT/huge.err" || status=$?
+    if [ "$status" -eq 1 ] && [ "$(wc -l <"$E2E_OUT/huge.err")" -eq 1 ] &&
+      grep -Eq '^orvanta: cannot open a window: a [0-9]+ x [0-9]+ window at [0-9]+( x [0-9]+)? DPI does not fit the 1024 x 768 screen$' \
+        "$E2E_OUT/huge.err"; then
+      e2e_pass "20000 DPI fails at once in one line, within 600 MB: $(cat "$E2E_OUT/huge.err")"
+    else
+      e2e_fail "expected one line naming the size and the DPI, status 1; got $status: $(cat "$E2E_OUT/huge.err")"
+    fi
+    e2e_finish
     ;;
   depth8)
     status=0

@@ -74,11 +74,13 @@ host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
   if (request.client_width > kMaxSide || request.client_height > kMaxSide ||
       request.client_width > 4 * screen->width_in_pixels ||
       request.client_height > 4 * screen->height_in_pixels) {
+    const double x = dpi_.value_or(0.0f), y = dpi_y_.value_or(0.0f);
+    char dpi[64];
+    if (x == y) std::snprintf(dpi, sizeof dpi, "%.0f", x);
+    else std::snprintf(dpi, sizeof dpi, "%.0f x %.0f", x, y);
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "a %d x %d window at %.0f DPI does not fit the %u x %u screen",
-                  request.client_width, request.client_height,
-                  static_cast<double>(dpi_.value_or(0.0f)), screen->width_in_pixels,
+    std::snprintf(line, sizeof line, "a %d x %d window at %s DPI does not fit the %u x %u screen",
+                  request.client_width, request.client_height, dpi, screen->width_in_pixels,
                   screen->height_in_pixels);
     throw std::runtime_error(line);
   }
