@@ -6,6 +6,8 @@
 //   sdl_backend_probe                  run as above
 //   sdl_backend_probe --forever        wait without a deadline (signals must still wake it)
 //   sdl_backend_probe --pattern FILE   write the expected client area as a PPM and exit
+//   x11_backend_probe --clock-step     act out a set wall clock: the clock-step fd turns
+//                                      readable and its read fails with ECANCELED, once
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,11 @@
 #include <variant>
 
 #ifdef PROBE_X11
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/backends/x11/x11_backend.h"
 #define PROBE_NAME "x11_backend_probe"
 #else
@@ -67,17 +74,31 @@ const char* ButtonName(orv::host::MouseButton b) {
   return "?";
 }
 
+#ifdef PROBE_X11
+// An eventfd stands for the timerfd: readable once, and its one read fails as a cancelled
+// timer's does.
+ssize_t CancelledRead(int fd, void* buffer, size_t size) {
+  if (::read(fd, buffer, size) < 0) return -1;  // EAGAIN once consumed
+  errno = ECANCELED;
+  return -1;
+}
+int Armed(int, int, const itimerspec*, itimerspec*) { return 0; }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool forever = false;
+  bool clock_step = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--forever") == 0) {
       forever = true;
+    } else if (std::strcmp(argv[i], "--clock-step") == 0) {
+      clock_step = true;
     } else if (std::strcmp(argv[i], "--pattern") == 0 && i + 1 < argc) {
       return WritePpm(Pattern(), argv[i + 1]) ? 0 : 1;
     } else {
-      std::fprintf(stderr, "usage: " PROBE_NAME " [--forever | --pattern FILE]\n");
+      std::fprintf(stderr, "usage: " PROBE_NAME " [--forever | --clock-step | --pattern FILE]\n");
       return 2;
     }
   }
@@ -85,8 +106,16 @@ int main(int argc, char** argv) {
 
   try {
 #ifdef PROBE_X11
-    orv::backends::X11Backend backend;
+    auto watch = clock_step ? std::make_unique<orv::backends::posix::ClockStepWatch>(
+                                  eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC),
+                                  orv::backends::posix::ClockStepWatch::Calls{CancelledRead, Armed})
+                            : std::make_unique<orv::backends::posix::ClockStepWatch>();
+    orv::backends::X11Backend backend(std::move(watch));
 #else
+    if (clock_step) {
+      std::fprintf(stderr, PROBE_NAME ": --clock-step is for the X11 backend\n");
+      return 2;
+    }
     orv::backends::SdlBackend backend(PROBE_NAME);
 #endif
     const auto metrics = backend.Metrics();
@@ -126,6 +155,8 @@ int main(int argc, char** argv) {
         std::printf("close-request %d\n", close->window);
         backend.CloseWindow(close->window);
         return 0;
+      } else if (std::holds_alternative<orv::host::ClockStep>(*result)) {
+        std::printf("clock-step\n");
       } else if (const auto* lost = std::get_if<orv::host::DisplayLost>(&*result)) {
         std::fprintf(stderr, PROBE_NAME ": lost the display: %s\n", lost->reason.c_str());
         return 1;

@@ -56,13 +56,13 @@ host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadlin
     pollfd fds[] = {
         {xcb_get_file_descriptor(c), POLLIN, 0},
         {signals_.fd(), POLLIN, 0},
-        {clock_.fd(), POLLIN, 0},
+        {clock_->fd(), POLLIN, 0},
     };
     const int ready = ppoll(fds, std::size(fds), deadline ? &timeout : nullptr, nullptr);
     if (ready == 0) return std::nullopt;
     if (ready < 0) continue;  // EINTR: a signal, whose byte is in the pipe
     if ((fds[1].revents & POLLIN) != 0 && signals_.Take()) QueueCloseForAll();
-    if ((fds[2].revents & POLLIN) != 0 && clock_.Stepped()) return host::ClockStep{};
+    if ((fds[2].revents & POLLIN) != 0 && clock_->Stepped()) return host::ClockStep{};
   }
 }
 

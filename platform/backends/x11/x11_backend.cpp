@@ -27,7 +27,10 @@ std::string Property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
 
 }  // namespace
 
-X11Backend::X11Backend() : format_(x11::FormatOf(connection_.setup(), connection_.screen())) {
+X11Backend::X11Backend() : X11Backend(std::make_unique<posix::ClockStepWatch>()) {}
+
+X11Backend::X11Backend(std::unique_ptr<posix::ClockStepWatch> clock)
+    : format_(x11::FormatOf(connection_.setup(), connection_.screen())), clock_(std::move(clock)) {
   signals_.Connected();
 }
 

@@ -35,6 +35,8 @@ class X11Backend : public host::Backend {
   // when the screen's visual is not one we draw into. SIGINT and SIGTERM end the process
   // while it connects.
   X11Backend();
+  // With the clock-step watch given, for tests that act out a set clock.
+  explicit X11Backend(std::unique_ptr<posix::ClockStepWatch> clock);
   ~X11Backend() override;
 
   host::ScreenMetrics Metrics() override;
@@ -66,7 +68,7 @@ class X11Backend : public host::Backend {
   posix::StopSignals signals_;
   x11::Connection connection_;
   x11::PixelFormat format_;
-  posix::ClockStepWatch clock_;
+  std::unique_ptr<posix::ClockStepWatch> clock_;
   std::optional<float> dpi_, dpi_y_;  // once Metrics has asked
   std::map<host::WindowId, Window> windows_;
   host::WindowId next_id_ = 1;
