@@ -111,6 +111,24 @@ for run in "TERM" "INT" "TERM --forever" "INT --forever"; do
   fi
 done
 
+# Unmapped and mapped again while nothing ticks (--forever): the Expose alone must put the
+# last picture back.
+e2e_start probe-expose "$probe" --forever
+pid=$E2E_PID
+if window=$(e2e_wait_for_window Probe 10) &&
+    e2e_expect_window_image "$window" "$E2E_OUT/expected.ppm" "$E2E_OUT/expose-before.png" 5; then
+  xdotool windowunmap --sync "$window" && xdotool windowmap --sync "$window"
+  if e2e_expect_window_image "$window" "$E2E_OUT/expected.ppm" "$E2E_OUT/expose-after.png" 3; then
+    e2e_pass "mapped again, the window shows its last picture without a tick"
+  else
+    e2e_fail "after an unmap and a map the window does not show its last picture"
+  fi
+else
+  e2e_fail "the probe (--forever) did not show its pattern; stderr: $(cat "$E2E_OUT/probe-expose.err")"
+fi
+kill -TERM "$pid" 2>/dev/null
+e2e_wait_exit "$pid" 5 >/dev/null
+
 # The X11 backend's wait reports a set wall clock as soon as its timer says so (the probe
 # stands in for the kernel: its fd turns readable and the read fails with ECANCELED), once.
 if [ "$program" = x11_backend_probe ]; then
