@@ -5,8 +5,8 @@
 #
 #   x11_screens.sh ORVANTA SNAPSHOT CASE
 #
-# CASE: depth16 | no-shm | xft-dpi-120 | depth8 | huge-dpi | second-screen (DISPLAY=:N.1, 16 bits, with
-# Xft.dpi 120 set for that screen alone)
+# CASE: depth16 | depth16-no-shm | no-shm | xft-dpi-120 | depth8 | huge-dpi | second-screen
+# (DISPLAY=:N.1, 16 bits, with Xft.dpi 120 set for that screen alone)
 set -uo pipefail
 
 orvanta=$1
@@ -19,7 +19,7 @@ echo "output in $E2E_OUT"
 
 dpi=96
 case "$case_name" in
-  depth16) export E2E_FUZZ=4% ;;  # 5-6-5: each channel within 8 of its 8-bit value
+  depth16 | depth16-no-shm) export E2E_FUZZ=4% ;;  # 5-6-5: each channel within 8 of 8 bits
   xft-dpi-120)
     dpi=120
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.antialias:\t1\nXft.dpi:\t120\n')"
