@@ -12,7 +12,7 @@
 
 #include "app/FormOrvanta.h"
 #include "app/version.h"
-#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/desktop/desktop.h"
 #include "platform/host/definition.h"
 #include "platform/model/failure.h"
 
@@ -70,9 +70,9 @@ int Fail(Step step, const std::exception& e) {
 int Run() {
   Step step = Step::kDisplay;
   try {
-    orv::backends::SdlBackend backend;
+    const auto backend = orv::backends::OpenDesktopBackend("orvanta");
     step = Step::kWindow;
-    orv::host::Application app(backend, orv::ProjectOrvanta());
+    orv::host::Application app(*backend, orv::ProjectOrvanta());
     try {
       app.LoadStartup();
     } catch (const orv::host::DefinitionError& e) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process figures of orvanta beside xclock, on one private Xvfb, in the same run.
 #
-#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME
+#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL]
 #
-# ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it.
+# ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it;
+# ORVANTA_SDL, when given, the same program on the SDL2 backend (tests/e2e/orvanta_sdl), which
+# then runs in each round too, as orvanta-sdl.
 # Each round runs orvanta and then `xclock -digital -update 1 -strftime '%H:%M:%S'` for N
 # seconds each (default 20, 3 rounds), both under locale L (default C.UTF-8), and prints one
 # table:
@@ -26,7 +28,7 @@ if [ -z "${XVFB_PID:-}" ]; then
 fi
 
 usage() {
-  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME" >&2
+  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL]" >&2
   exit 2
 }
 
@@ -42,9 +44,11 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || [ $# -eq 3 ] || usage
 orvanta=$(realpath "$1")
 first_frame=$(realpath "$2")
+orvanta_sdl=
+[ $# -eq 3 ] && orvanta_sdl=$(realpath "$3")
 case "$seconds$rounds" in *[!0-9]*) usage ;; esac
 [ "$seconds" -gt 2 ] || { echo "measure.sh: --seconds must be more than 2" >&2; exit 2; }
 for tool in Xvfb xclock setpriv; do
@@ -173,6 +177,7 @@ run() {
 : >"$workdir/rows"
 for round in $(seq "$rounds"); do
   run orvanta 80B800 "$orvanta"
+  if [ -n "$orvanta_sdl" ]; then run orvanta-sdl 80B800 "$orvanta_sdl"; fi
   run xclock FFFFFF xclock -digital -update 1 -strftime '%H:%M:%S'
   # The least any program that wakes 20 times a second costs here: it does nothing else.
   run idle-20Hz - perl -e 'select(undef, undef, undef, 0.05) while 1'
@@ -189,21 +194,21 @@ awk -v rounds="$rounds" '
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
   }
   BEGIN {
-    printf "%-9s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "program", "run", "cpu/s", "X cpu/s",
+    printf "%-11s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "program", "run", "cpu/s", "X cpu/s",
       "sum/s", "start", "X start", "wake/s", "X wk/s", "VmHWM", "map", "frame"
-    printf "%-9s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "", "", "ms", "ms", "ms", "ms cpu",
+    printf "%-11s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "", "", "ms", "ms", "ms", "ms cpu",
       "ms cpu", "", "", "MB", "ms", "ms"
   }
   {
     run[$1]++
-    printf "%-9s %4d %9.3f %9.3f %9.3f %9.1f %9.1f %7.1f %7.1f %7.1f %7s %7s\n", $1, run[$1], $2, $3,
+    printf "%-11s %4d %9.3f %9.3f %9.3f %9.1f %9.1f %7.1f %7.1f %7.1f %7s %7s\n", $1, run[$1], $2, $3,
       $4, $5, $6, $7, $8, $9, $10, $11
     for (f = 2; f <= 11; f++) col[$1, f] = col[$1, f] " " $f
     names[$1] = 1
   }
   END {
     for (name in names) {
-      printf "%-9s %4s", name, "med"
+      printf "%-11s %4s", name, "med"
       for (f = 2; f <= 11; f++) {
         m = median(col[name, f], run[name])
         if (col[name, f] ~ /nan/) printf " %7s", "-"

@@ -51,6 +51,8 @@ WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const 
   request.centred = def.startup_position == 2;
   request.icon_size = project.icon_size;
   request.icon_pixels.assign(project.icon.begin(), project.icon.end());
+  request.small_icon_size = project.small_icon_size;
+  request.small_icon_pixels.assign(project.small_icon.begin(), project.small_icon.end());
   return request;
 }
 

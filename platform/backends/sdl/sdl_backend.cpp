@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -64,8 +65,6 @@ SdlBackend::SdlBackend(std::string program) {
   sdl::InstallStopHandlers();
   sdl::InstallXlibHandlers(program);
 
-  // Software surfaces only: the window's pixels are ours, one for one.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A clock on screen is no reason to keep the screen saver off.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Closing the last window is a CloseRequest like any other, not a second one by SDL_QUIT.
@@ -83,8 +82,15 @@ SdlBackend::SdlBackend(std::string program) {
     if (!x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   }
   // The window takes no text, so Xlib need not parse the locale's compose table (some
-  // 300 kB under a UTF-8 locale, 20 ms here) when SDL opens its input method.
-  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // 300 kB under a UTF-8 locale, 20 ms here) when SDL opens its input method. Only for X11:
+  // xkbcommon, on Wayland, refuses an empty table and SDL then opens no window.
+  const char* driver_hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver_hint != nullptr && std::strcmp(driver_hint, "x11") == 0) {
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // Software surfaces only: the window's pixels are ours, one for one. (Wayland has no
+    // window framebuffer of its own: SDL gives one through a renderer, which this forbids.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(WhyNoDisplay());
   // Without a display SDL falls back to its offscreen driver, which opens nothing anyone sees.
   const std::string driver = VideoDriver();
@@ -132,6 +138,9 @@ host::ScreenMetrics SdlBackend::Metrics() {
   float hdpi = 0.0f;
   float vdpi = 0.0f;
   if (SDL_GetDisplayDPI(display, nullptr, &hdpi, &vdpi) != 0) hdpi = vdpi = 0.0f;
+  // Wayland has no DPI, only a scale the compositor applies to windows like ours that are
+  // not high-DPI aware: the logical resolution is 96. (SDL's figure is the monitor's.)
+  if (VideoDriver() == "wayland") hdpi = vdpi = 96.0f;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (where != nullptr && SDL_GetWindowWMInfo(where, &info) == SDL_TRUE &&
