@@ -6,7 +6,13 @@
 
 #include "app/FormOrvanta.h"
 #include "app/version.h"
+#ifdef _WIN32
+#include "platform/backends/win32/win32_backend.h"
+using PlatformBackend = orv::backends::Win32Backend;
+#else
 #include "platform/backends/sdl/sdl_backend.h"
+using PlatformBackend = orv::backends::SdlBackend;
+#endif
 #include "platform/host/definition.h"
 
 namespace {
@@ -36,7 +42,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    orv::backends::SdlBackend backend;
+    PlatformBackend backend;
     orv::host::Application app(backend, orv::ProjectOrvanta());
     try {
       app.LoadStartup();

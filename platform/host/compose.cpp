@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/host/control_surface.h"
 #include "platform/host/site.h"
 #include "platform/raster/ModuleLCDComponent.h"
 
@@ -79,6 +80,10 @@ void Application::ComposeAndPresent() {
   for (auto& f : forms_) {
     Form& form = *f;
     if (form.closed_) continue;
+    for (const auto& c : form.controls_) {
+      const ControlSite& s = *c->site();
+      PullControlSurface(s.dc, *s.surface);
+    }
     raster::Surface& shown = form.composed_;
     const bool first = shown.version == 0;
     // The area to compose: the controls whose surface changed, or everything when something

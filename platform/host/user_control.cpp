@@ -2,6 +2,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/host/control_surface.h"
 #include "platform/host/faults.h"
 #include "platform/host/site.h"
 #include "platform/model/failure.h"
@@ -53,12 +54,10 @@ void ControlSite::Reallocate() {
   auto fresh = raster::MakeSurface(std::max(width, 1), std::max(height, 1),
                                    raster::ToPixel(back_color));
   if (!fresh) throw Failure(ErrorNumber::kOutOfMemory, "cannot allocate the surface of " + name);
+  const ModuleLCDComponent::Handle bound = BindControlSurface(dc, fresh);
+  if (bound == 0) throw Failure(ErrorNumber::kOutOfMemory, "cannot bind the surface of " + name);
   surface = std::move(fresh);
-  if (dc == 0) {
-    dc = raster::BindSurfaceContext(surface);
-  } else {
-    raster::RebindSurfaceContext(dc, surface);
-  }
+  dc = bound;
   scale_overridden = false;
   ++look_version;
 }
@@ -136,7 +135,7 @@ void Shape::SetHeight(float pixels) {
 UserControl::UserControl() = default;
 
 UserControl::~UserControl() {
-  if (site_ && site_->dc != 0) raster::ReleaseSurfaceContext(site_->dc);
+  if (site_ && site_->dc != 0) ReleaseControlSurface(site_->dc);
 }
 
 const std::string& UserControl::Name() const { return SiteOf(*this).name; }
@@ -204,6 +203,7 @@ void UserControl::Cls() {
   CheckFault(this, "Cls");
   std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), raster::ToPixel(s.back_color));
   ++s.surface->version;
+  PushControlSurface(s.dc, *s.surface);
 }
 
 void UserControl::PropertyChanged(std::string_view property_name) {
@@ -293,6 +293,7 @@ std::string DescribeMembers(const UserControl& control) {
   return out;
 }
 
+#ifndef _WIN32  // time_text_win32.cpp: the platform's regional format
 std::string FormatTimeOfDay(WallClock::time_point when) {
   const std::time_t t = WallClock::to_time_t(when);
   std::tm local{};
@@ -308,5 +309,7 @@ std::string FormatTimeOfDay(WallClock::time_point when) {
   }
   return {};
 }
+
+#endif
 
 }  // namespace orv::host
