@@ -6,22 +6,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/FormOrvanta.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/headless/png.h"
+#include "platform/host/testing.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: orvanta-snapshot --out FILE [--time HH:MM:SS] [--dpi N]\n"
-    "Writes the window's client area after the clock's first tick.\n";
+    "usage: orvanta-snapshot --out FILE [--time HH:MM:SS] [--text TEXT] [--dpi N]\n"
+    "Writes the window's client area after the clock's first tick. --text draws TEXT as\n"
+    "the time of day, as another system's regional format would give it.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out;
+  std::optional<std::string> text;
   int h = 10, m = 30, s = 59;
   float dpi = 96;
   for (int i = 1; i < argc; ++i) {
@@ -35,6 +39,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvanta-snapshot: --time wants HH:MM:SS, got '%s'\n", argv[i]);
         return 2;
       }
+    } else if (arg == "--text" && has_value) {
+      text = argv[++i];
     } else if (arg == "--dpi" && has_value) {
       dpi = std::strtof(argv[++i], nullptr);
       if (!(dpi >= 24 && dpi <= 960)) {
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
     backend.SetLocalTime(h, m, s);
     orv::host::Application app(backend, orv::ProjectOrvanta());
     orv::host::Form& form = app.LoadStartup();
+    if (text) orv::host::testing::SetTimeText(form.Controls("LCD1"), text);
     // The first frame is drawn at the timer's first tick after the window loads.
     app.RunFor(std::chrono::milliseconds(50));
     orv::backends::WritePng(app.WindowPixels(form), out);
