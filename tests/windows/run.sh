@@ -71,6 +71,24 @@ for t in "$win"/tests/windows/*_tests.exe; do
   fi
 done
 
+# --- saving a definition through the platform's replacing move --------------------------
+saved=$E2E_OUT/saved/FormOrvanta.json
+mkdir -p "$(dirname "$saved")"
+echo old >"$saved"
+if wine_run save 60 wine "$win/tests/windows/save_probe.exe" "$(winepath -w "$saved")" &&
+  grep -q '"Key": "Alignment"' "$saved" && [ "$(find "$(dirname "$saved")" -type f | wc -l)" -eq 1 ]; then
+  e2e_pass "saving replaces the definition whole and leaves no temporary file"
+else
+  e2e_fail "saving: $(cat "$E2E_OUT/save.err"), files: $(ls "$(dirname "$saved")")"
+fi
+if wine_run save-fails 60 wine "$win/tests/windows/save_probe.exe" 'Z:\no\such\folder\x.json'; then
+  e2e_fail "saving into a folder that does not exist succeeded"
+else
+  grep -q '^cannot save FormOrvanta to ' "$E2E_OUT/save-fails.err" &&
+    e2e_pass "saving into a missing folder fails with: $(cat "$E2E_OUT/save-fails.err")" ||
+    e2e_fail "saving into a missing folder: $(cat "$E2E_OUT/save-fails.err")"
+fi
+
 # --- the window, at the usual and a higher density -----------------------------------------
 for dpi in 96 120; do
   wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
