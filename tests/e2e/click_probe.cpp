@@ -6,7 +6,11 @@
 #include <exception>
 
 #include "lcd/LCD.h"
+#ifdef _WIN32
+#include "platform/backends/win32/win32_backend.h"
+#else
 #include "platform/backends/sdl/sdl_backend.h"
+#endif
 
 namespace orv::embedded {
 extern const std::string_view FormClicks_json;
@@ -42,7 +46,11 @@ class FormClicks : public orv::host::Form {
 int main(int argc, char** argv) {
   g_disabled = argc > 1 && std::strcmp(argv[1], "--disabled") == 0;
   try {
+#ifdef _WIN32
+    orv::backends::Win32Backend backend;
+#else
     orv::backends::SdlBackend backend("click_probe");
+#endif
     orv::host::Project project;
     project.name = "ClickProbe";
     project.startup_form = "FormClicks";

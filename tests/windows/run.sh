@@ -89,6 +89,37 @@ else
     e2e_fail "saving into a missing folder: $(cat "$E2E_OUT/save-fails.err")"
 fi
 
+# --- clicks through the platform's messages ------------------------------------------------
+clicks() {  # clicks NAME ARGS...: a click, a double click, the close; events in NAME.events
+  local name=$1 window status
+  shift
+  e2e_start "$name" wine "$win/tests/windows/click_probe.exe" "$@"
+  local pid=$E2E_PID
+  if window=$(e2e_wait_for_window Clicks 30) && e2e_wait_for_line "$E2E_OUT/$name.out" '^loaded' 10; then
+    xdotool mousemove --window "$window" 100 20 click 1
+    sleep 0.7  # past the double-click time
+    xdotool mousemove --window "$window" 100 20 click --repeat 2 --delay 60 1
+    sleep 0.7
+    e2e_close_window "$window"
+  else
+    e2e_fail "$name: no window: $(cat "$E2E_OUT/$name.err")"
+    kill "$pid" 2>/dev/null
+  fi
+  status=0
+  e2e_wait_exit "$pid" 15 || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "$name: exit status $status"
+  tr -d '\r' <"$E2E_OUT/$name.out" | grep -v '^loaded$' | paste -sd' ' >"$E2E_OUT/$name.events"
+}
+clicks clicks-enabled
+events=$(cat "$E2E_OUT/clicks-enabled.events")
+[ "$events" = "Click Click DblClick" ] &&
+  e2e_pass "a click gives Click; a double click gives Click, then DblClick" ||
+  e2e_fail "expected \"Click Click DblClick\", got \"$events\""
+clicks clicks-disabled --disabled
+events=$(cat "$E2E_OUT/clicks-disabled.events")
+[ -z "$events" ] && e2e_pass "with Enabled False no click reaches the container" ||
+  e2e_fail "expected no events with Enabled False, got \"$events\""
+
 # --- the window, at the usual and a higher density -----------------------------------------
 for dpi in 96 120; do
   wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
