@@ -135,6 +135,22 @@ for dpi in 96 120; do
   pid=$E2E_PID
   if window=$(e2e_wait_for_window Orvanta 30); then
     want=$(identify -format '%wx%h' "$expected")
+    # What the platform tells the X server of the frame and the icon.
+    xprop -id "$window" >"$E2E_OUT/xprop-$dpi.txt" 2>&1
+    hints=$(grep -A5 '^WM_NORMAL_HINTS' "$E2E_OUT/xprop-$dpi.txt")
+    functions=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x[0-9a-f]*, \(0x[0-9a-f]*\),.*/\1/p' "$E2E_OUT/xprop-$dpi.txt")
+    if grep -q "minimum size: ${want/x/ by }" <<<"$hints" && grep -q "maximum size: ${want/x/ by }" <<<"$hints" &&
+      [ -n "$functions" ] && [ $((functions & 0x12)) -eq 0 ] && [ $((functions & 0x20)) -ne 0 ]; then
+      e2e_pass "a fixed frame: no resizing, no maximising, a close button"
+    else
+      e2e_fail "expected a fixed frame with a close button: functions ${functions:-none}, $hints"
+    fi
+    # The system's icon sizes grow with its DPI: 32 and 16 pixels at 96.
+    big=$((32 * dpi / 96)) small=$((16 * dpi / 96))
+    grep -q "Icon ($big x $big):" "$E2E_OUT/xprop-$dpi.txt" &&
+      grep -q "Icon ($small x $small):" "$E2E_OUT/xprop-$dpi.txt" &&
+      e2e_pass "the window's icons come from icon group 1 at $big and $small pixels" ||
+      e2e_fail "the window has no $big x $big and $small x $small icons: $(grep 'Icon (' "$E2E_OUT/xprop-$dpi.txt")"
     size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
     [ "$size" = "$want" ] && e2e_pass "the client area is $size at $dpi DPI" ||
       e2e_fail "expected a $want client area at $dpi DPI, got $size"
