@@ -11,7 +11,9 @@
 //            WM_LBUTTONUP, the same for the middle and right buttons; WM_CLOSE as
 //            CloseRequest, a window destroyed by anyone else as WindowDestroyed,
 //            WM_TIMECHANGE as ClockStep.
-//   doesn't: keys, mouse motion, the wheel, resizing, more than one backend per process.
+//   doesn't: keys, mouse motion, the wheel, resizing, more than one backend per process;
+//            a window narrower than the platform's least width for a caption bar (about
+//            110 pixels) gets that width.
 
 #include <deque>
 #include <map>
