@@ -7,8 +7,8 @@
 # orvanta-snapshot renders the expected window and whose wm_delete_window closes it.
 # One fresh Wine prefix serves the whole run: its wineserver is started first and killed at
 # the end; every program's output goes to a file (Wine's service processes would hold a pipe
-# open past the command). ORVANTA_DIFFERENCE_SEQUENCES sets how many random call sequences
-# the difference test runs.
+# open past the command). ORVANTA_DIFFERENCE_SEQUENCES (default 2000) and
+# ORVANTA_DIFFERENCE_SEED (default 1) set the difference test's random call sequences.
 set -uo pipefail
 
 win=$(cd "$1" && pwd)
