@@ -11,7 +11,8 @@
 namespace orv::host {
 
 // Binds surface to dc, or to a new context when dc is 0, and returns the context; what the
-// surface shows is what the context shows from now on. 0 when no context can be made.
+// surface shows is what the context shows from now on. When that cannot be done, returns dc
+// as it was (0 for none): the control then draws nothing into the new surface.
 ModuleLCDComponent::Handle BindControlSurface(ModuleLCDComponent::Handle dc,
                                               const std::shared_ptr<raster::Surface>& surface);
 void ReleaseControlSurface(ModuleLCDComponent::Handle dc);

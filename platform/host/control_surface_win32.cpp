@@ -44,7 +44,7 @@ Handle BindControlSurface(Handle dc, const std::shared_ptr<raster::Surface>& sur
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) return 0;
+  if (bitmap == nullptr) return dc;  // the old DIB stays; its size no longer matches
 
   const bool fresh = dc == 0;
   HDC context = fresh ? CreateCompatibleDC(nullptr) : ToHdc(dc);

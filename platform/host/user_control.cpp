@@ -54,10 +54,8 @@ void ControlSite::Reallocate() {
   auto fresh = raster::MakeSurface(std::max(width, 1), std::max(height, 1),
                                    raster::ToPixel(back_color));
   if (!fresh) throw Failure(ErrorNumber::kOutOfMemory, "cannot allocate the surface of " + name);
-  const ModuleLCDComponent::Handle bound = BindControlSurface(dc, fresh);
-  if (bound == 0) throw Failure(ErrorNumber::kOutOfMemory, "cannot bind the surface of " + name);
+  dc = BindControlSurface(dc, fresh);
   surface = std::move(fresh);
-  dc = bound;
   scale_overridden = false;
   ++look_version;
 }
