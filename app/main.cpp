@@ -1,18 +1,25 @@
 // Orvanta: hands the project to the host with FormOrvanta as the start-up window.
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "app/FormOrvanta.h"
 #include "app/version.h"
+#ifdef _WIN32
+#include "platform/backends/win32/win32_backend.h"
+#else
 #include "platform/backends/desktop/desktop.h"
+#endif
 #include "platform/host/definition.h"
 #include "platform/model/failure.h"
 
@@ -25,6 +32,7 @@ constexpr char kUsage[] =
 // A closed standard descriptor would be the next one opened, the X connection's as like as
 // not, and a line meant for stderr would go into the X protocol stream.
 void OpenClosedStandardDescriptors() {
+#ifndef _WIN32
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
@@ -33,6 +41,16 @@ void OpenClosedStandardDescriptors() {
       ::close(opened);
     }
   }
+#endif
+}
+
+// The platform's own window on Windows; elsewhere X11 where it can be reached, else Wayland.
+std::unique_ptr<orv::host::Backend> OpenBackend() {
+#ifdef _WIN32
+  return std::make_unique<orv::backends::Win32Backend>();
+#else
+  return orv::backends::OpenDesktopBackend("orvanta");
+#endif
 }
 
 // Writes text to stdout whole; a failed write is the command's failure.
@@ -70,7 +88,7 @@ int Fail(Step step, const std::exception& e) {
 int Run() {
   Step step = Step::kDisplay;
   try {
-    const auto backend = orv::backends::OpenDesktopBackend("orvanta");
+    const auto backend = OpenBackend();
     step = Step::kWindow;
     orv::host::Application app(*backend, orv::ProjectOrvanta());
     try {

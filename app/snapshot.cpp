@@ -19,12 +19,14 @@
 #include "app/FormOrvanta.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/headless/png.h"
+#include "platform/host/testing.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: orvanta-snapshot --out FILE [--time HH:MM:SS] [--dpi N]\n"
-    "Writes the window's client area after the clock's first tick.\n";
+    "usage: orvanta-snapshot --out FILE [--time HH:MM:SS] [--text TEXT] [--dpi N]\n"
+    "Writes the window's client area after the clock's first tick. --text draws TEXT as\n"
+    "the time of day, as another system's regional format would give it.\n";
 
 // The whole of text as a number in [low, high], or nullopt.
 template <typename T>
@@ -94,6 +96,7 @@ void Write(const orv::raster::Surface& pixels, const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string out;
+  std::optional<std::string> text;
   TimeOfDay time{10, 30, 59};
   int dpi = 96;
   for (int i = 1; i < argc; ++i) {
@@ -110,6 +113,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       time = *parsed;
+    } else if (arg == "--text" && has_value) {
+      text = argv[++i];
     } else if (arg == "--dpi" && has_value) {
       const auto parsed = Whole(std::string_view(argv[++i]), 24, 960);
       if (!parsed) {
@@ -141,6 +146,7 @@ int main(int argc, char** argv) {
     backend.SetLocalTime(time.h, time.m, time.s);
     orv::host::Application app(backend, orv::ProjectOrvanta());
     orv::host::Form& form = app.LoadStartup();
+    if (text) orv::host::testing::SetTimeText(form.Controls("LCD1"), text);
     // The first frame is drawn at the timer's first tick after the window loads.
     app.RunFor(std::chrono::milliseconds(50));
     Write(app.WindowPixels(form), out);

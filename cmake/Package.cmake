@@ -30,9 +30,10 @@ function(orvanta_export target name)
       list(APPEND wrapped "$<BUILD_INTERFACE:${dir}>")
     endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES "${wrapped}"
-    EXPORT_NAME ${name})
+  if(dirs)
+    set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${wrapped}")
+  endif()
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
   # The headers are C++20; a program that links a target compiles as C++20 at least.
   target_compile_features(${target} PUBLIC cxx_std_20)
   install(TARGETS ${target} EXPORT OrvantaTargets
@@ -45,6 +46,7 @@ function(orvanta_export target name)
 endfunction()
 
 orvanta_export(orv_model model)
+orvanta_export(orv_raster_core raster_core)
 orvanta_export(orv_raster raster)
 orvanta_export(orv_definition definition DEPENDS nlohmann_json)
 orvanta_export(orv_host host)

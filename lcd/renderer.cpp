@@ -71,6 +71,30 @@ constexpr LCD::Integer kCentreOffset = 8;
 constexpr LCD::Integer kTop = 3;
 constexpr float kInset = 4;  // two pixels of border on each side
 
+#ifdef _WIN32
+// The platform's time text reaches the control as UTF-8 (the host converts it): a lead byte
+// says how many bytes follow, and a byte that starts no valid character stands alone.
+std::size_t CharacterLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = byte(i);
+  const std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 1;
+  if (n == 1 || i + n > text.size()) return 1;
+  for (std::size_t k = i + 1; k < i + n; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 1;
+  }
+  return n;
+}
+
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = CharacterLength(text, i);
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+#else
 locale_t MakeCtypeLocale(const char* name) {
 #if defined(ORVANTA_LSAN)
   // glibc's newlocale keeps its copy of LOCPATH; not ours to free.
@@ -133,6 +157,7 @@ std::vector<std::string_view> Characters(std::string_view text) {
   }
   return out;
 }
+#endif
 
 bool IsText(const model::Value& v, std::string_view s) {
   const auto* text = std::get_if<std::string>(&v.rep());

@@ -7,6 +7,7 @@
 
 #include "platform/host/application.h"
 #include "platform/host/control_site.h"
+#include "platform/host/control_surface.h"
 #include "platform/host/form_site.h"
 #include "platform/host/screen_units.h"
 
@@ -73,6 +74,10 @@ void Application::ComposeAndPresent() {
   for (auto& f : forms_) {
     FormSite& form = *f->site();
     if (form.closed) continue;
+    for (const auto& c : form.controls) {
+      const ControlSite& s = *c->site();
+      PullControlSurface(s.dc, *s.surface);
+    }
     raster::Surface& shown = form.composed;
     const bool first = shown.version == 0;
     // The area to compose: the controls whose surface changed, or everything when something

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
+#include "platform/host/control_surface.h"
 #include "platform/host/screen_units.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
 
 ControlSite::~ControlSite() {
-  if (dc != 0) raster::ReleaseSurfaceContext(dc);
+  if (dc != 0) ReleaseControlSurface(dc);
 }
 
 void ControlSite::Reallocate() {
@@ -19,12 +20,8 @@ void ControlSite::Reallocate() {
   if (!fresh) {
     throw model::Failure(model::ErrorNumber::kOutOfMemory, "cannot allocate the surface of " + name);
   }
+  dc = BindControlSurface(dc, fresh);
   surface = std::move(fresh);
-  if (dc == 0) {
-    dc = raster::BindSurfaceContext(surface);
-  } else {
-    raster::RebindSurfaceContext(dc, surface);
-  }
   scale_overridden = false;
   ++look_version;
 }

@@ -1,6 +1,8 @@
 // Saving a window's definition with each control's properties as the control writes them.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +40,7 @@ FormDefinition Application::Save(Form& form) {
   return def;
 }
 
+#ifndef _WIN32  // save_win32.cpp: the platform's replacing move
 void Application::SaveToFile(Form& form, const std::string& path) {
   const std::string text = WriteFormDefinition(Save(form));
   auto fail = [&](const char* what) {
@@ -68,5 +71,7 @@ void Application::SaveToFile(Form& form, const std::string& path) {
     fail("rename");
   }
 }
+
+#endif
 
 }  // namespace orv::host

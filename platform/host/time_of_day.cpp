@@ -6,6 +6,7 @@
 
 namespace orv::host {
 
+#ifndef _WIN32  // time_text_win32.cpp: the platform's regional format
 std::string FormatTimeOfDay(WallClock::time_point when) {
   const std::time_t t = WallClock::to_time_t(when);
   std::tm local{};
@@ -23,5 +24,7 @@ std::string FormatTimeOfDay(WallClock::time_point when) {
   }
   return {};
 }
+
+#endif
 
 }  // namespace orv::host

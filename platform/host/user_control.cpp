@@ -4,6 +4,7 @@
 
 #include "platform/host/application.h"
 #include "platform/host/control_site.h"
+#include "platform/host/control_surface.h"
 #include "platform/host/faults.h"
 #include "platform/host/form.h"
 #include "platform/host/screen_units.h"
@@ -95,6 +96,7 @@ void UserControl::Cls() {
   CheckFault(this, "Cls");
   std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), ScreenPixel(s.back_color));
   ++s.surface->version;
+  PushControlSurface(s.dc, *s.surface);
 }
 
 void UserControl::PropertyChanged(std::string_view property_name) {

@@ -17,6 +17,10 @@ struct RECT {
   Long Bottom = 0;
 };
 
+// windows.h defines SRCCOPY as a macro of the same value; the constant is declared past it.
+#pragma push_macro("SRCCOPY")
+#undef SRCCOPY
 inline constexpr Long SRCCOPY = 0x00CC0020;
+#pragma pop_macro("SRCCOPY")
 
 }  // namespace ModuleLCDComponent

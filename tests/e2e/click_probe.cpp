@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "lcd/LCD.h"
+#ifdef _WIN32
+#include "platform/backends/win32/win32_backend.h"
+#else
 #include "platform/backends/desktop/desktop.h"
+#endif
 
 namespace orv::embedded {
 extern const std::string_view FormClicks_json;
@@ -42,7 +47,11 @@ class FormClicks : public orv::host::Form {
 int main(int argc, char** argv) {
   g_disabled = argc > 1 && std::strcmp(argv[1], "--disabled") == 0;
   try {
+#ifdef _WIN32
+    const auto backend = std::make_unique<orv::backends::Win32Backend>();
+#else
     const auto backend = orv::backends::OpenDesktopBackend("click_probe");
+#endif
     orv::host::Project project;
     project.name = "ClickProbe";
     project.startup_form = "FormClicks";

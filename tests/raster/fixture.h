@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the raster tests: a fixture that fails a test which leaks a drawing object, a
-// memory context with its own bitmap, and surfaces drawn as rows of characters.
+// memory context with its own bitmap (of our layer, or of any implementation), and surfaces
+// drawn as rows of characters.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
+#include "tests/raster/implementations.h"
 
 namespace orv::raster::test {
 
@@ -94,5 +96,67 @@ inline void PaintLetters(Handle dc, const std::vector<std::string>& rows) {
     }
   }
 }
+
+// As Canvas, through one implementation's functions, compatible with its display context.
+class DrawnCanvas {
+ public:
+  DrawnCanvas(const Drawing& d, Long width, Long height)
+      : draw(d),
+        width_(width),
+        height_(height),
+        display_(d.DisplayContext()),
+        dc(d.CreateCompatibleDC(display_)),
+        bitmap(d.CreateCompatibleBitmap(display_, width, height)),
+        stock(d.SelectObject(dc, bitmap)) {}
+  ~DrawnCanvas() {
+    draw.SelectObject(dc, stock);
+    draw.DeleteObject(bitmap);
+    draw.DeleteDC(dc);
+    draw.ReleaseDisplayContext(display_);
+  }
+  DrawnCanvas(const DrawnCanvas&) = delete;
+  DrawnCanvas& operator=(const DrawnCanvas&) = delete;
+
+  Pixel at(Long x, Long y) const { return draw.PixelAt(dc, x, y); }
+  // One string per row, as Ink and Letters show a surface.
+  std::vector<std::string> Ink(Pixel ink) const {
+    return Rows([ink](Pixel p) { return p == 0 ? '.' : p == ink ? '#' : '?'; });
+  }
+  std::vector<std::string> Letters() const {
+    return Rows([](Pixel p) {
+      return p == 0 ? '.' : p <= 26 ? static_cast<char>('a' + static_cast<int>(p) - 1) : '?';
+    });
+  }
+  void PaintLetters(const std::vector<std::string>& rows) const {
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+      for (std::size_t x = 0; x < rows[y].size(); ++x) {
+        const char c = rows[y][x];
+        const Pixel p = c == '.' ? 0u : static_cast<Pixel>(c - 'a' + 1);
+        draw.SetPixel(dc, static_cast<Long>(x), static_cast<Long>(y), ToColorRef(p));
+      }
+    }
+  }
+
+  const Drawing& draw;
+
+ private:
+  template <typename F>
+  std::vector<std::string> Rows(F glyph) const {
+    std::vector<std::string> rows;
+    for (Long y = 0; y < height_; ++y) {
+      std::string row;
+      for (Long x = 0; x < width_; ++x) row += glyph(at(x, y));
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  const Long width_, height_;
+  const Handle display_;
+
+ public:
+  const Handle dc;
+  const Handle bitmap;
+  const Handle stock;
+};
 
 }  // namespace orv::raster::test

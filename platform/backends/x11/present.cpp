@@ -82,13 +82,13 @@ void Frame::Update(const raster::Surface& pixels, host::PixelRect rect) {
   }
 }
 
-void Frame::Put(host::PixelRect rect) {
+void Frame::PutTo(xcb_drawable_t target, host::PixelRect rect) {
   const host::PixelRect r = Clip(rect);
   if (r.empty()) return;
   const auto u16 = [](std::int32_t v) { return static_cast<std::uint16_t>(v); };
   const auto i16 = [](std::int32_t v) { return static_cast<std::int16_t>(v); };
   if (shm_seg_ != 0) {
-    xcb_shm_put_image(c_, window_, gc_, u16(width_), u16(height_), u16(r.x), u16(r.y), u16(r.width),
+    xcb_shm_put_image(c_, target, gc_, u16(width_), u16(height_), u16(r.x), u16(r.y), u16(r.width),
                       u16(r.height), i16(r.x), i16(r.y), format_.depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
                       0, shm_seg_, 0);
     return;
@@ -109,7 +109,7 @@ void Frame::Put(host::PixelRect rect) {
                       static_cast<std::size_t>(r.x) * bytes_per_pixel,
                   static_cast<std::size_t>(r.width) * bytes_per_pixel);
     }
-    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, u16(r.width), u16(rows), i16(r.x),
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc_, u16(r.width), u16(rows), i16(r.x),
                   i16(y0), 0, format_.depth, static_cast<std::uint32_t>(scratch_.size()),
                   scratch_.data());
   }

@@ -29,7 +29,9 @@ class Frame {
 
   bool shm() const { return shm_seg_ != 0; }
   void Update(const raster::Surface& pixels, host::PixelRect rect);
-  void Put(host::PixelRect rect);
+  void Put(host::PixelRect rect) { PutTo(window_, rect); }
+  // The same into another drawable of the window's depth (a pixmap).
+  void PutTo(xcb_drawable_t target, host::PixelRect rect);
 
  private:
   host::PixelRect Clip(host::PixelRect rect) const;

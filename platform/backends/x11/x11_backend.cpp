@@ -107,8 +107,18 @@ host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
 void X11Backend::ShowWindow(host::WindowId id) {
   const auto it = windows_.find(id);
   if (it == windows_.end() || it->second.destroyed) return;
-  it->second.mapped = true;
-  xcb_map_window(connection_.get(), it->second.xid);
+  Window& w = it->second;
+  w.mapped = true;
+  // The first picture becomes the window's background before the map, so the server paints
+  // it as part of mapping: no moment shows what lay beneath, before the first Expose.
+  xcb_connection_t* c = connection_.get();
+  const xcb_pixmap_t first = xcb_generate_id(c);
+  xcb_create_pixmap(c, format_.depth, first, w.xid, static_cast<std::uint16_t>(w.width),
+                    static_cast<std::uint16_t>(w.height));
+  w.frame->PutTo(first, {0, 0, w.width, w.height});
+  xcb_change_window_attributes(c, w.xid, XCB_CW_BACK_PIXMAP, &first);
+  xcb_free_pixmap(c, first);  // the window keeps it as long as it is its background
+  xcb_map_window(c, w.xid);
   xcb_flush(connection_.get());
 }
 

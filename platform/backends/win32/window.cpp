@@ -1,0 +1,179 @@
+// The window class, the windows, and what their messages become.
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/backends/win32/win32_backend.h"
+#include "platform/backends/win32/wide.h"
+
+namespace orv::backends {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"OrvantaWindow";
+// A fixed frame with a caption bar: no sizing border, no maximise box.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int kIconGroup = 1;
+
+Win32Backend* g_backend = nullptr;  // one backend per process
+
+std::string LastError(const char* what) {
+  return std::string(what) + " failed (error " + std::to_string(GetLastError()) + ")";
+}
+
+host::MouseButton Button(UINT message) {
+  switch (message) {
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return host::MouseButton::kMiddle;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return host::MouseButton::kRight;
+    default: return host::MouseButton::kLeft;
+  }
+}
+
+void Paint(HWND hwnd, const Win32Backend::Window& w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (!w.shown.empty()) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w.width;
+    info.bmiHeader.biHeight = -w.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w.width), static_cast<DWORD>(w.height), 0, 0,
+                      0, static_cast<UINT>(w.height), w.shown.data(), &info, DIB_RGB_COLORS);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  host::WindowId id = 0;
+  Win32Backend::Window* w = g_backend != nullptr ? g_backend->Find(hwnd, &id) : nullptr;
+  if (w == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
+  const auto x = static_cast<std::int32_t>(static_cast<short>(LOWORD(lparam)));
+  const auto y = static_cast<std::int32_t>(static_cast<short>(HIWORD(lparam)));
+  switch (message) {
+    case WM_CLOSE:  // the host decides: Form_Unload, then CloseWindow
+      g_backend->Post(host::CloseRequest{id});
+      return 0;
+    case WM_DESTROY:
+      if (!w->destroying) g_backend->Post(host::WindowDestroyed{id});
+      w->hwnd = nullptr;
+      return 0;
+    case WM_TIMECHANGE:
+      g_backend->Post(host::ClockStep{});
+      return 0;
+    case WM_PAINT:
+      Paint(hwnd, *w);
+      return 0;
+    case WM_ERASEBKGND:  // WM_PAINT covers every pixel
+      return 1;
+    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN:
+      SetCapture(hwnd);
+      g_backend->Post(host::MouseDown{id, x, y, Button(message), 1});
+      return 0;
+    case WM_LBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
+      SetCapture(hwnd);
+      g_backend->Post(host::MouseDown{id, x, y, Button(message), 2});
+      return 0;
+    case WM_LBUTTONUP: case WM_MBUTTONUP: case WM_RBUTTONUP:
+      ReleaseCapture();
+      g_backend->Post(host::MouseUp{id, x, y, Button(message)});
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend() {
+  if (g_backend != nullptr) throw std::runtime_error("one window backend per process");
+  // Pixels stay pixels at any logical DPI: nothing of ours is stretched by the system.
+  SetProcessDPIAware();
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON),
+                                           GetSystemMetrics(SM_CYICON), 0));
+  wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  wc.lpszClassName = kClassName;
+  if (RegisterClassExW(&wc) == 0) throw std::runtime_error(LastError("RegisterClassExW"));
+  g_backend = this;
+}
+
+Win32Backend::~Win32Backend() {
+  for (auto& [id, w] : windows_) {
+    if (w.hwnd != nullptr) {
+      w.destroying = true;
+      DestroyWindow(w.hwnd);
+    }
+  }
+  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+  g_backend = nullptr;
+}
+
+Win32Backend::Window* Win32Backend::Find(HWND__* hwnd, host::WindowId* id) {
+  for (auto& [i, w] : windows_) {
+    if (w.hwnd == hwnd) {
+      *id = i;
+      return &w;
+    }
+  }
+  return nullptr;
+}
+
+host::WindowId Win32Backend::OpenWindow(const host::WindowSpec& request) {
+  RECT frame{0, 0, request.client_width, request.client_height};
+  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (request.centred) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    x = work.left + (work.right - work.left - width) / 2;
+    y = work.top + (work.bottom - work.top - height) / 2;
+  }
+  const host::WindowId id = next_id_++;
+  Window& w = windows_[id];
+  w.width = request.client_width;
+  w.height = request.client_height;
+  const std::wstring caption = win32::Wide(request.caption);
+  HWND hwnd = CreateWindowExW(0, kClassName, caption.c_str(), kStyle, x, y, width, height,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (hwnd == nullptr) {
+    windows_.erase(id);
+    throw std::runtime_error(LastError("CreateWindowExW"));
+  }
+  w.hwnd = hwnd;
+  return id;
+}
+
+void Win32Backend::ShowWindow(host::WindowId window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || it->second.hwnd == nullptr) return;
+  ::ShowWindow(it->second.hwnd, SW_SHOWNORMAL);
+  UpdateWindow(it->second.hwnd);
+}
+
+void Win32Backend::CloseWindow(host::WindowId window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  if (it->second.hwnd != nullptr) {
+    it->second.destroying = true;
+    DestroyWindow(it->second.hwnd);
+  }
+  windows_.erase(it);
+}
+
+}  // namespace orv::backends

@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""Reads Orvanta.exe's version block and icon group back with pefile and checks them against
+what the program must carry; the icon images must be orvanta.ico's, byte for byte.
+
+    check_resources.py ORVANTA_EXE ORVANTA_ICO
+"""
+import struct
+import sys
+
+import pefile
+
+RT_ICON, RT_GROUP_ICON = 3, 14
+STRINGS = {
+    "ProductName": "Orvanta",
+    "FileDescription": "Orvanta",
+    "InternalName": "Orvanta",
+    "OriginalFilename": "Orvanta.exe",
+    "FileVersion": "1.00",
+    "ProductVersion": "1.00",
+}
+# (width, height, colours) of images 30001, 30002, 30003.
+IMAGES = {30001: (32, 32, 2), 30002: (32, 32, 16), 30003: (16, 16, 16)}
+VOS__WINDOWS32, VFT_APP = 0x4, 0x1
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   - " if ok else "FAIL - ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def resources(pe, type_id):
+    """{id: bytes} of every resource of one type."""
+    out = {}
+    for t in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if t.id != type_id:
+            continue
+        for name in t.directory.entries:
+            for lang in name.directory.entries:
+                rva, size = lang.data.struct.OffsetToData, lang.data.struct.Size
+                out[name.id] = pe.get_data(rva, size)
+    return out
+
+
+def ico_images(path):
+    """[(width, height, colours, bytes)] in the file's order."""
+    data = open(path, "rb").read()
+    _, kind, count = struct.unpack_from("<HHH", data, 0)
+    assert kind == 1, "not an icon file"
+    images = []
+    for k in range(count):
+        w, h, colours, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * k)
+        images.append((w or 256, h or 256, colours, data[offset:offset + size]))
+    return images
+
+
+def main():
+    exe, ico = sys.argv[1], sys.argv[2]
+    pe = pefile.PE(exe)
+
+    check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
+          "the executable is a GUI program")
+    imports = {e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+    check(not any(d.startswith(("libstdc++", "libgcc", "libwinpthread")) for d in imports),
+          "no compiler runtime DLLs are needed: %s" % sorted(imports))
+
+    tables = {}
+    translations = []
+    for info in pe.FileInfo[0] if hasattr(pe, "FileInfo") else []:
+        if info.Key == b"StringFileInfo":
+            for table in info.StringTable:
+                tables[table.LangID.decode()] = {k.decode(): v.decode() for k, v in table.entries.items()}
+        elif info.Key == b"VarFileInfo":
+            for var in info.Var:
+                translations.append(var.entry.get(b"Translation"))
+    check(list(tables) == ["040904B0"], "one string table, \"040904B0\": %s" % list(tables))
+    check(tables.get("040904B0") == STRINGS, "its six strings: %s" % tables.get("040904B0"))
+    check(translations == ["0x0409 0x04b0"], "translation US English, code page 1200: %s" % translations)
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    versions = (fixed.FileVersionMS, fixed.FileVersionLS, fixed.ProductVersionMS, fixed.ProductVersionLS)
+    check(versions == (0x00010000, 0, 0x00010000, 0), "file and product version 1.0.0.0")
+    check(fixed.FileType == VFT_APP, "file type application")
+    check(fixed.FileOS == VOS__WINDOWS32, "operating system 32-bit Windows")
+    version_langs = [lang.id for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 16
+                     for n in t.directory.entries for lang in n.directory.entries]
+    check(version_langs == [0x0409], "the version block is filed under language 0x0409")
+
+    groups = resources(pe, RT_GROUP_ICON)
+    icons = resources(pe, RT_ICON)
+    check(list(groups) == [1], "one icon group, number 1: %s" % list(groups))
+    check(sorted(icons) == sorted(IMAGES), "images %s: %s" % (sorted(IMAGES), sorted(icons)))
+    expected = ico_images(ico)
+    group = groups.get(1, b"")
+    if len(group) >= 6:
+        _, kind, count = struct.unpack_from("<HHH", group, 0)
+        check(kind == 1 and count == 3, "the group lists three icon images")
+        for k in range(min(count, len(expected))):
+            w, h, colours, _, planes, bits, size, image_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * k)
+            want_w, want_h, want_colours = IMAGES.get(image_id, (0, 0, 0))
+            ew, eh, ecolours, ebytes = expected[k]
+            check((w, h, colours) == (want_w, want_h, want_colours) == (ew, eh, ecolours),
+                  "entry %d: image %d, %d x %d in %d colours" % (k, image_id, w, h, colours))
+            check(icons.get(image_id) == ebytes and size == len(ebytes),
+                  "image %d is orvanta.ico's image %d byte for byte" % (image_id, k + 1))
+    if failures:
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

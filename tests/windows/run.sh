@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The Windows program and test programs under Wine, on the X server of with-xvfb.sh:
+#
+#   with-xvfb.sh -- tests/windows/run.sh BUILD_WINDOWS BUILD
+#
+# BUILD_WINDOWS is the cross build (scripts/build-windows), BUILD the Linux build, whose
+# orvanta-snapshot renders the expected window and whose wm_delete_window closes it.
+# One fresh Wine prefix serves the whole run: its wineserver is started first and killed at
+# the end; every program's output goes to a file (Wine's service processes would hold a pipe
+# open past the command). ORVANTA_DIFFERENCE_SEQUENCES (default 2000) and
+# ORVANTA_DIFFERENCE_SEED (default 1) set the difference test's random call sequences.
+set -uo pipefail
+
+win=$(cd "$1" && pwd)
+linux=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+# shellcheck source=../e2e/lib.sh
+. "$root/tests/e2e/lib.sh"
+export ORVANTA_WM_DELETE_WINDOW=$linux/tests/e2e/wm_delete_window
+echo "output in $E2E_OUT"
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-wine.XXXXXX")
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The clock's tests want the time of day to stand still and the timers to run; Wine must
+# see its prefix's files with their real times, or it rebuilds the prefix.
+export NO_FAKE_STAT=1 FAKETIME_DONT_FAKE_MONOTONIC=1
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+wineserver -p
+if ! wineboot -i >"$E2E_OUT/wineboot.out" 2>&1; then
+  e2e_fail "wineboot could not make a prefix: $(tail -3 "$E2E_OUT/wineboot.out")"
+  e2e_finish
+fi
+wine_reg() { wine reg add "$@" /f >>"$E2E_OUT/reg.out" 2>&1; }
+# The desktop colours our raster layer's system-colour table starts with: Wine's own theme,
+# whose button face is another grey, is switched off.
+wine_reg 'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive /t REG_SZ /d 0
+wine_reg 'HKCU\Control Panel\Colors' /v ButtonFace /t REG_SZ /d '240 240 240'
+# The colours are read when the prefix's desktop starts: start it again.
+wineserver -k
+wineserver -p
+
+# Runs a command with a timeout; its output in $E2E_OUT/NAME.out and .err.
+wine_run() {
+  local name=$1 seconds=$2
+  shift 2
+  timeout -k 5 "$seconds" "$@" >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err"
+}
+
+# --- the resources -------------------------------------------------------------------------
+if /usr/bin/python3 "$here/check_resources.py" "$win/app/orvanta.exe" \
+  "$root/app/resources/orvanta.ico" >"$E2E_OUT/resources.out" 2>&1; then
+  e2e_pass "the version block and icon group read back from orvanta.exe"
+else
+  e2e_fail "the resources of orvanta.exe: $(grep -v '^ok' "$E2E_OUT/resources.out")"
+fi
+
+# --- unit tests ------------------------------------------------------------------------------
+for t in "$win"/tests/windows/*_tests.exe; do
+  [ -e "$t" ] || continue
+  name=$(basename "$t" .exe)
+  if wine_run "$name" 300 wine "$t" --gtest_brief=1; then
+    e2e_pass "$name: $(grep -E '^\[  PASSED  \]' "$E2E_OUT/$name.out")"
+  else
+    e2e_fail "$name failed: $(grep -E '^\[  FAILED  \]' "$E2E_OUT/$name.out" | head -20)"
+  fi
+done
+
+# --- saving a definition through the platform's replacing move --------------------------
+saved=$E2E_OUT/saved/FormOrvanta.json
+mkdir -p "$(dirname "$saved")"
+echo old >"$saved"
+if wine_run save 60 wine "$win/tests/windows/save_probe.exe" "$(winepath -w "$saved")" &&
+  grep -q '"Key": "Alignment"' "$saved" && [ "$(find "$(dirname "$saved")" -type f | wc -l)" -eq 1 ]; then
+  e2e_pass "saving replaces the definition whole and leaves no temporary file"
+else
+  e2e_fail "saving: $(cat "$E2E_OUT/save.err"), files: $(ls "$(dirname "$saved")")"
+fi
+if wine_run save-fails 60 wine "$win/tests/windows/save_probe.exe" 'Z:\no\such\folder\x.json'; then
+  e2e_fail "saving into a folder that does not exist succeeded"
+else
+  grep -q '^cannot save FormOrvanta to ' "$E2E_OUT/save-fails.err" &&
+    e2e_pass "saving into a missing folder fails with: $(cat "$E2E_OUT/save-fails.err")" ||
+    e2e_fail "saving into a missing folder: $(cat "$E2E_OUT/save-fails.err")"
+fi
+
+# --- clicks through the platform's messages ------------------------------------------------
+clicks() {  # clicks NAME ARGS...: a click, a double click, the close; events in NAME.events
+  local name=$1 window status
+  shift
+  e2e_start "$name" wine "$win/tests/windows/click_probe.exe" "$@"
+  local pid=$E2E_PID
+  if window=$(e2e_wait_for_window Clicks 30) && e2e_wait_for_line "$E2E_OUT/$name.out" '^loaded' 10; then
+    xdotool mousemove --window "$window" 100 20 click 1
+    sleep 0.7  # past the double-click time
+    xdotool mousemove --window "$window" 100 20 click --repeat 2 --delay 60 1
+    sleep 0.7
+    e2e_close_window "$window"
+  else
+    e2e_fail "$name: no window: $(cat "$E2E_OUT/$name.err")"
+    kill "$pid" 2>/dev/null
+  fi
+  status=0
+  e2e_wait_exit "$pid" 15 || status=$?
+  [ "$status" -eq 0 ] || e2e_fail "$name: exit status $status"
+  tr -d '\r' <"$E2E_OUT/$name.out" | grep -v '^loaded$' | paste -sd' ' >"$E2E_OUT/$name.events"
+}
+clicks clicks-enabled
+events=$(cat "$E2E_OUT/clicks-enabled.events")
+[ "$events" = "Click Click DblClick" ] &&
+  e2e_pass "a click gives Click; a double click gives Click, then DblClick" ||
+  e2e_fail "expected \"Click Click DblClick\", got \"$events\""
+clicks clicks-disabled --disabled
+events=$(cat "$E2E_OUT/clicks-disabled.events")
+[ -z "$events" ] && e2e_pass "with Enabled False no click reaches the container" ||
+  e2e_fail "expected no events with Enabled False, got \"$events\""
+
+# --- the window, at the usual and a higher density -----------------------------------------
+for dpi in 96 120; do
+  wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
+  # The text the platform's regional format gives at the frozen time, drawn headless.
+  wine_run "time-$dpi" 60 faketime -f '2026-01-15 10:30:59' wine "$win/tests/windows/time_text_probe.exe"
+  text=$(tr -d '\r' <"$E2E_OUT/time-$dpi.out")
+  [ -n "$text" ] || e2e_fail "no time text at $dpi DPI: $(cat "$E2E_OUT/time-$dpi.err")"
+  expected=$E2E_OUT/expected-$dpi.png
+  "$linux/app/orvanta-snapshot" --text "$text" --dpi "$dpi" --out "$expected" ||
+    e2e_fail "orvanta-snapshot failed"
+
+  e2e_start "orvanta-$dpi" faketime -f '2026-01-15 10:30:59' wine "$win/app/orvanta.exe"
+  pid=$E2E_PID
+  if window=$(e2e_wait_for_window Orvanta 30); then
+    want=$(identify -format '%wx%h' "$expected")
+    # What the platform tells the X server of the frame and the icon.
+    xprop -id "$window" >"$E2E_OUT/xprop-$dpi.txt" 2>&1
+    hints=$(grep -A5 '^WM_NORMAL_HINTS' "$E2E_OUT/xprop-$dpi.txt")
+    functions=$(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x[0-9a-f]*, \(0x[0-9a-f]*\),.*/\1/p' "$E2E_OUT/xprop-$dpi.txt")
+    if grep -q "minimum size: ${want/x/ by }" <<<"$hints" && grep -q "maximum size: ${want/x/ by }" <<<"$hints" &&
+      [ -n "$functions" ] && [ $((functions & 0x12)) -eq 0 ] && [ $((functions & 0x20)) -ne 0 ]; then
+      e2e_pass "a fixed frame: no resizing, no maximising, a close button"
+    else
+      e2e_fail "expected a fixed frame with a close button: functions ${functions:-none}, $hints"
+    fi
+    # The system's icon sizes grow with its DPI: 32 and 16 pixels at 96.
+    big=$((32 * dpi / 96)) small=$((16 * dpi / 96))
+    grep -q "Icon ($big x $big):" "$E2E_OUT/xprop-$dpi.txt" &&
+      grep -q "Icon ($small x $small):" "$E2E_OUT/xprop-$dpi.txt" &&
+      e2e_pass "the window's icons come from icon group 1 at $big and $small pixels" ||
+      e2e_fail "the window has no $big x $big and $small x $small icons: $(grep 'Icon (' "$E2E_OUT/xprop-$dpi.txt")"
+    size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+    [ "$size" = "$want" ] && e2e_pass "the client area is $size at $dpi DPI" ||
+      e2e_fail "expected a $want client area at $dpi DPI, got $size"
+    if e2e_expect_window_image "$window" "$expected" "$E2E_OUT/actual-$dpi.png" 10; then
+      e2e_pass "the window shows \"$text\" pixel for pixel as the headless rendering at $dpi DPI"
+    else
+      e2e_fail "the window differs from the headless rendering of \"$text\" at $dpi DPI"
+    fi
+    e2e_close_window "$window"
+    status=0
+    e2e_wait_exit "$pid" 15 || status=$?
+    [ "$status" -eq 0 ] && e2e_pass "WM_DELETE_WINDOW ends it with status 0" ||
+      e2e_fail "after WM_DELETE_WINDOW expected status 0, got $status"
+  else
+    kill "$pid" 2>/dev/null
+    e2e_wait_exit "$pid" 5 >/dev/null 2>&1
+    e2e_fail "no window at $dpi DPI: $(cat "$E2E_OUT/orvanta-$dpi.err")"
+  fi
+  [ -s "$E2E_OUT/orvanta-$dpi.err" ] && e2e_fail "orvanta.exe wrote: $(cat "$E2E_OUT/orvanta-$dpi.err")"
+done
+
+e2e_finish
