@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "platform/host/faults.h"
 #include "platform/host/site.h"
 #include "platform/model/failure.h"
 #include "platform/model/numeric.h"
@@ -149,6 +150,7 @@ Form& Application::Load(std::string_view form_name) {
     } else {
       PropertyBag bag(p.properties);
       RunHandler(ctl, "UserControl_ReadProperties", [&] { ctl.UserControl_ReadProperties(bag); });
+      ctl.site()->CancelSkips();
     }
     RunHandler(ctl, "UserControl_Resize", [&] { ctl.UserControl_Resize(); });
   }
@@ -203,6 +205,27 @@ void Application::Loop(std::optional<Clock::time_point> until) {
   }
 }
 
+void Application::SetFirings(Firings firings) {
+  firings_ = firings;
+  CancelSkips();
+}
+
+void Application::CancelSkips() {
+  for (auto& f : forms_) {
+    for (auto& c : f->controls_) c->site()->CancelSkips();
+  }
+}
+
+const Timer::Skip* Application::SkipOf(const Timer& timer) const {
+  if (!timer.skip_ || firings_ == Firings::kEvery) return nullptr;
+  // A fault injected since the skip was set may change the next frame.
+  if (timer.skip_->drawing_version != raster::DrawingStateVersion() || detail::g_faults_pending) {
+    return nullptr;
+  }
+  return &*timer.skip_;
+}
+
+// The wait sleeps through the firings a skip leaves out.
 std::optional<Clock::time_point> Application::NextDeadline() const {
   std::optional<Clock::time_point> next;
   for (const auto& f : forms_) {
@@ -210,7 +233,11 @@ std::optional<Clock::time_point> Application::NextDeadline() const {
     for (const auto& c : f->controls_) {
       for (const auto& t : c->site()->timers) {
         if (!t->enabled_ || t->interval_ <= 0) continue;
-        if (!next || t->deadline_ < *next) next = t->deadline_;
+        Clock::time_point due = t->deadline_;
+        if (const Timer::Skip* skip = SkipOf(*t)) {
+          due = FirstDueAtOrAfter(due, std::chrono::milliseconds(t->interval_), skip->until);
+        }
+        if (!next || due < *next) next = due;
       }
     }
   }
@@ -223,12 +250,30 @@ void Application::FireDueTimers() {
     Form& form = *forms_[fi];
     for (auto& c : form.controls_) {
       for (auto& t : c->site()->timers) {
-        if (form.closed_ || !t->enabled_ || t->interval_ <= 0 || t->deadline_ > now) continue;
-        // A late timer fires once, then keeps its phase if it can.
+        if (form.closed_ || !t->enabled_ || t->interval_ <= 0) continue;
         const auto interval = std::chrono::milliseconds(t->interval_);
+        if (const Timer::Skip* skip = SkipOf(*t)) {
+          t->deadline_ = PassOverRepeats(t->deadline_, interval, now, skip->until);
+        } else if (t->skip_) {
+          t->EndSkip(now);  // a skip a fault has ended since the loop last looked
+        }
+        if (t->deadline_ > now) continue;
+        t->skip_.reset();
+        // A late timer fires once, then keeps its phase if it can.
         t->deadline_ += interval;
         if (t->deadline_ <= now) t->deadline_ = now + interval;
-        RunHandler(*c, t->handler_, [&] { c->Dispatch(t->handler_); });
+        const std::uint64_t failures = model::AbsorbedFailures();
+        const std::uint64_t failed_creations = raster::FailedCreations();
+        bool passed_back = true;
+        RunHandler(*c, t->handler_, [&] {
+          c->Dispatch(t->handler_);
+          passed_back = false;
+        });
+        // What a failing firing drew may not be drawn again by the next: it keeps no skip.
+        if (passed_back || model::AbsorbedFailures() != failures ||
+            raster::FailedCreations() != failed_creations) {
+          t->skip_.reset();
+        }
       }
     }
   }
@@ -240,7 +285,9 @@ void Application::Dispatch(const Event& event) {
   } else if (const auto* gone = std::get_if<WindowDestroyed>(&event)) {
     if (Form* f = FormOfWindow(gone->window)) Unload(*f, /*cancellable=*/false);
   } else if (std::holds_alternative<ClockStep>(event)) {
-    // Nothing derived from the time of day is kept yet.
+    // Every skip was worked out from the time of day before the step.
+    CancelSkips();
+    clock_reading_.reset();
   } else if (const auto* lost = std::get_if<DisplayLost>(&event)) {
     std::fprintf(stderr, "%s: lost the display: %s\n", Lower(project_.name).c_str(),
                  lost->reason.c_str());

@@ -15,6 +15,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/definition.h"
+#include "platform/host/firing_skip.h"
 #include "platform/host/property_bag.h"
 #include "platform/model/numeric.h"
 #include "platform/raster/raster.h"
@@ -62,16 +63,35 @@ class Timer {
   void SetInterval(std::int32_t milliseconds);
   const std::string& Name() const { return name_; }
 
+  // The control says that firings before the wall clock reaches `instant` would draw the frame
+  // that is on screen again. The host then leaves them out, keeping the timer's phase, so the
+  // next firing is the first one due at or after the instant (firing_skip.h). The skip ends at
+  // once when anything the frame may depend on changes: PropertyChanged, a change of size,
+  // Cls, BackColor, a method called by name (Show, Clear), this timer's Enabled or Interval,
+  // stored properties read, a step of the wall clock, an injected fault. A firing in which a
+  // step failed or a drawing object could not be created keeps no skip it set: a failure may
+  // not repeat. Nothing is left out when the application fires every time.
+  void SkipFiringsBefore(WallClock::time_point instant);
+
  private:
   friend class Application;
   friend class UserControl;
+  friend struct ControlSite;
   Timer(ControlSite& site, std::string name, std::int32_t interval, bool enabled);
+  struct Skip {
+    Clock::time_point until;        // firings due before it are passed over
+    std::uint64_t drawing_version;  // raster::DrawingStateVersion() when it was set
+  };
+  // Ends the skip at `now`: the firings it passed over until then count as run, so the timer
+  // fires next where it would have had it fired every time.
+  void EndSkip(Clock::time_point now);
   ControlSite* site_;
   std::string name_;
   std::string handler_;  // "<Name>_Timer"
   std::int32_t interval_;
   bool enabled_;
   Clock::time_point deadline_{};
+  std::optional<Skip> skip_;
 };
 
 // A rectangle outline drawn over the control's surface when the window is composed.
@@ -132,6 +152,7 @@ class UserControl : public EventSink {
   float ScaleHeight() const;
   ModuleLCDComponent::Handle hDC() const;  // bound to the control's surface; not deletable
   ModuleLCDComponent::ColorRef BackColor() const;
+  void SetBackColor(ModuleLCDComponent::ColorRef color);  // shows from the next drawing on
   float Height() const;  // twips
   void SetHeight(float twips);
   float Width() const;
@@ -146,6 +167,9 @@ class UserControl : public EventSink {
   const Screen& GetScreen() const;
   // The time of day as text in the user's regional format (strftime's %X).
   std::string TimeText() const;
+  // The earliest wall-clock instant at which TimeText may read differently from what it last
+  // gave: the next whole second after the time it read (%X shows whole seconds).
+  WallClock::time_point NextTimeTextChange() const;
 
   // The published members, in order; empty for a control that publishes none.
   virtual std::span<const Member> Members() const { return {}; }
@@ -238,6 +262,13 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
+  // Whether timers leave out the firings their controls say would repeat the frame on screen
+  // (Timer::SkipFiringsBefore), or fire at every interval. What the windows show at every
+  // instant is the same either way; tests and benchmarks compare the two.
+  enum class Firings { kSkipRepeats, kEvery };
+  void SetFirings(Firings firings);
+  Firings firings() const { return firings_; }
+
   // Creates a window from its definition with its controls, runs their lifecycle and
   // Form_Load, and shows it. Raises DefinitionError for a bad definition and
   // std::runtime_error when the backend cannot open a window.
@@ -288,6 +319,9 @@ class Application {
   void Dispatch(const Event& event);
   void FireDueTimers();
   std::optional<Clock::time_point> NextDeadline() const;
+  // The timer's skip, while it still stands.
+  const Timer::Skip* SkipOf(const Timer& timer) const;
+  void CancelSkips();
   void ComposeAndPresent();
   void DestroyClosed();
   Form* FormOfWindow(WindowId id) const;
@@ -301,6 +335,8 @@ class Application {
   std::vector<Form*> open_forms_view_;
   int exit_status_ = 0;
   int dispatching_ = 0;  // inside the loop's handlers, closed windows wait to be destroyed
+  Firings firings_ = Firings::kSkipRepeats;
+  std::optional<ClockReading> clock_reading_;  // TimeText's last
 };
 
 template <typename Fn>

@@ -61,6 +61,13 @@ void ControlSite::Reallocate() {
   }
   scale_overridden = false;
   ++look_version;
+  CancelSkips();
+}
+
+void ControlSite::CancelSkips() {
+  for (auto& t : timers) {
+    if (t->skip_) t->EndSkip(app->backend().Now());
+  }
 }
 
 // --- Timer -------------------------------------------------------------------------------
@@ -77,7 +84,16 @@ model::Boolean Timer::Enabled() const {
   return model::ToBool(enabled_);
 }
 
+void Timer::EndSkip(Clock::time_point now) {
+  if (skip_ && enabled_ && interval_ > 0) {
+    deadline_ = PassOverRepeats(deadline_, std::chrono::milliseconds(interval_), now,
+                                Clock::time_point::max());
+  }
+  skip_.reset();
+}
+
 void Timer::SetEnabled(model::Boolean enabled) {
+  EndSkip(site_->app->backend().Now());
   CheckFault(site_->control, name_ + ".Enabled");
   const bool on = enabled != model::kFalse;
   if (on && !enabled_) deadline_ = site_->app->backend().Now() + std::chrono::milliseconds(interval_);
@@ -88,8 +104,25 @@ std::int32_t Timer::Interval() const { return interval_; }
 
 void Timer::SetInterval(std::int32_t milliseconds) {
   if (milliseconds < 0 || milliseconds > 65535) throw Failure(ErrorNumber::kInvalidPropertyValue);
+  skip_.reset();
   interval_ = milliseconds;
   if (enabled_) deadline_ = site_->app->backend().Now() + std::chrono::milliseconds(interval_);
+}
+
+void Timer::SkipFiringsBefore(WallClock::time_point instant) {
+  Application& app = *site_->app;
+  EndSkip(app.backend().Now());
+  if (app.firings() == Application::Firings::kEvery || !enabled_ || interval_ <= 0) return;
+  const ClockReading now{app.backend().TimeOfDay(), app.backend().Now()};
+  // The instant came from an earlier reading; if the wall clock was set since, it no longer
+  // says where the frame changes.
+  if (app.clock_reading_ && !ClocksAgree(*app.clock_reading_, now)) {
+    app.CancelSkips();
+    return;
+  }
+  if (instant <= now.wall) return;
+  skip_ = Skip{MonotonicInstant(instant, now.wall, now.mono) - kFiringLateness,
+               raster::DrawingStateVersion()};
 }
 
 // --- Shape -------------------------------------------------------------------------------
@@ -165,6 +198,13 @@ ModuleLCDComponent::ColorRef UserControl::BackColor() const {
   return s.back_color;
 }
 
+void UserControl::SetBackColor(ModuleLCDComponent::ColorRef color) {
+  ControlSite& s = SiteOf(*this);
+  s.CancelSkips();
+  CheckFault(this, "BackColor");
+  s.back_color = color;
+}
+
 float UserControl::Height() const {
   const ControlSite& s = SiteOf(*this);
   CheckFault(this, "Height");
@@ -201,6 +241,7 @@ void UserControl::SetEnabled(model::Boolean enabled) {
 
 void UserControl::Cls() {
   ControlSite& s = SiteOf(*this);
+  s.CancelSkips();
   CheckFault(this, "Cls");
   std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), raster::ToPixel(s.back_color));
   ++s.surface->version;
@@ -208,6 +249,8 @@ void UserControl::Cls() {
 
 void UserControl::PropertyChanged(std::string_view property_name) {
   ControlSite& s = SiteOf(*this);
+  // Whatever was written may show in the next frame, even when the marking fails.
+  s.CancelSkips();
   CheckFault(this, "PropertyChanged");
   for (const auto& name : s.changed_properties) {
     if (SameName(name, property_name)) return;
@@ -248,10 +291,19 @@ Shape& UserControl::ShapeAt(std::string_view name, std::int32_t index) {
 const Screen& UserControl::GetScreen() const { return SiteOf(*this).app->screen(); }
 
 std::string UserControl::TimeText() const {
-  const ControlSite& s = SiteOf(*this);
+  ControlSite& s = SiteOf(*this);
   CheckFault(this, "TimeText");
+  Backend& backend = s.app->backend();
+  const ClockReading reading{backend.TimeOfDay(), backend.Now()};
+  s.app->clock_reading_ = reading;
+  s.time_read = reading.wall;
   if (s.time_text) return *s.time_text;
-  return FormatTimeOfDay(s.app->backend().TimeOfDay());
+  return FormatTimeOfDay(reading.wall);
+}
+
+WallClock::time_point UserControl::NextTimeTextChange() const {
+  const ControlSite& s = SiteOf(*this);
+  return NextWholeSecond(s.time_read ? *s.time_read : s.app->backend().TimeOfDay());
 }
 
 float Screen::TwipsPerPixelY() const {
@@ -267,6 +319,8 @@ float Screen::TwipsPerPixelX() const {
 // --- late-bound call ---------------------------------------------------------------------
 
 void CallByName(UserControl& control, std::string_view method) {
+  // A method may change anything the control shows.
+  if (control.site() != nullptr) control.site()->CancelSkips();
   for (const Member& m : control.Members()) {
     if (m.kind == MemberKind::kMethod && SameName(m.name, method) && m.invoke != nullptr) {
       m.invoke(control);
