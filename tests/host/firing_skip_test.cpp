@@ -120,6 +120,7 @@ class Clock_ : public UserControl {
     self.TimerNamed("Tick").SetEnabled(model::kTrue);
   }
   static void Nothing(UserControl&) {}
+  void UserControl_Click() override { PropertyChanged("Colour"); }
   std::span<const Member> Members() const override {
     static constexpr Member kMembers[] = {
         {"Start", MemberKind::kMethod, "", "", 0, 0, &Clock_::Start},
@@ -258,6 +259,49 @@ TEST_F(FiringSkipTest, AnythingTheFrameMayDependOnEndsTheSkipAtOnce) {
     raster::ResetSystemColors();
   }
   g_backend = &backend;
+}
+
+// A backend whose one event comes while the loop sleeps, as on a real display.
+class LaterEvents : public HeadlessBackend {
+ public:
+  WaitResult Wait(std::optional<Clock::time_point> deadline) override {
+    if (event && deadline && event->first <= *deadline) {
+      Advance(event->first - Now());
+      WaitResult e = event->second;
+      event.reset();
+      return e;
+    }
+    return HeadlessBackend::Wait(deadline);
+  }
+  std::optional<std::pair<Clock::time_point, Event>> event;
+};
+
+TEST(FiringSkipWhileAsleep, AnEventThatEndsTheSkipLetsTheTimerFireAtItsNextDueTime) {
+  const std::pair<const char*, std::function<std::vector<Event>()>> cases[] = {
+      {"a step of the wall clock", [] { return std::vector<Event>{ClockStep{}}; }},
+      {"a click whose handler writes a property",
+       [] {
+         return std::vector<Event>{MouseDown{1, 5, 5, MouseButton::kLeft, 1},
+                                   MouseUp{1, 5, 5, MouseButton::kLeft}};
+       }},
+  };
+  for (const auto& [what, events] : cases) {
+    SCOPED_TRACE(what);
+    LaterEvents b;
+    g_backend = &b;
+    Application a(b, MakeProject());
+    Form& f = a.LoadStartup();
+    auto& c = static_cast<Clock_&>(f.Controls("C"));
+    CallByName(c, "Start");
+    a.RunUntil(c.start + milliseconds(1001));  // asleep from here until 2000
+    std::vector<Event> sequence = events();
+    b.event = {c.start + milliseconds(1234), sequence.front()};
+    for (std::size_t i = 1; i < sequence.size(); ++i) b.Post(sequence[i]);
+    a.RunUntil(c.start + milliseconds(1300));
+    EXPECT_EQ(std::vector<int>(c.fired.end() - 2, c.fired.end()), (std::vector<int>{1000, 1250}))
+        << "the firings slept through count as run: the next is due at 1250, not at once";
+  }
+  g_backend = nullptr;
 }
 
 TEST_F(FiringSkipTest, AChangedIntervalStartsAFreshPhaseWithoutTheSkip) {
