@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Whole-process figures of orvanta beside xclock, on one private Xvfb, in the same run.
 #
-#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME
+#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [EVERY_FIRING]
 #
-# ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it.
-# Each round runs orvanta and then `xclock -digital -update 1 -strftime '%H:%M:%S'` for N
-# seconds each (default 20, 3 rounds), both under locale L (default C.UTF-8), and prints one
-# table:
+# ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it,
+# EVERY_FIRING the bench-only orvanta-every-firing (the same program with its clock firing at
+# every 50 ms interval instead of leaving out the firings that repeat the frame). Each round
+# runs orvanta, orvanta-every-firing when given, and then
+# `xclock -digital -update 1 -strftime '%H:%M:%S'` for N seconds each (default 20, 3 rounds),
+# all under locale L (default C.UTF-8), and prints one table:
 #   cpu/s      CPU per second in steady state, from 2 s after exec to the end (schedstat, ns)
 #   X cpu/s    the same for the X server
 #   start      CPU from exec to 2 s; for the X server from just before exec to 2 s
@@ -26,7 +28,7 @@ if [ -z "${XVFB_PID:-}" ]; then
 fi
 
 usage() {
-  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME" >&2
+  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [EVERY_FIRING]" >&2
   exit 2
 }
 
@@ -42,9 +44,11 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || [ $# -eq 3 ] || usage
 orvanta=$(realpath "$1")
 first_frame=$(realpath "$2")
+every_firing=
+[ $# -eq 3 ] && every_firing=$(realpath "$3")
 case "$seconds$rounds" in *[!0-9]*) usage ;; esac
 [ "$seconds" -gt 2 ] || { echo "measure.sh: --seconds must be more than 2" >&2; exit 2; }
 for tool in Xvfb xclock setpriv; do
@@ -173,6 +177,7 @@ run() {
 : >"$workdir/rows"
 for round in $(seq "$rounds"); do
   run orvanta 80B800 "$orvanta"
+  if [ -n "$every_firing" ]; then run every50ms 80B800 "$every_firing"; fi
   run xclock FFFFFF xclock -digital -update 1 -strftime '%H:%M:%S'
   # The least any program that wakes 20 times a second costs here: it does nothing else.
   run idle-20Hz - perl -e 'select(undef, undef, undef, 0.05) while 1'
