@@ -19,26 +19,19 @@
 
 #include "app/FormOrvanta.h"
 #include "lcd/LCD.h"
+#include "lcd/testing.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/host/testing.h"
 #include "platform/raster/raster.h"
 
-namespace orv {
-
-// The bench's own door to the control's private steps (the tests have theirs).
-class LCDTestAccess {
- public:
-  static void Tick(LCD& c) { c.TimerLCD_Timer(); }
-  static void Horizontal(LCD& c) { c.DrawHorizontalSegment(68, 3); }
-  static void Vertical(LCD& c) { c.DrawVerticalSegment(66, 5); }
-  static void Colon(LCD& c) { c.DrawColon(104, 3); }
-};
-
-}  // namespace orv
-
 namespace {
 
 using orv::raster::Pixel;
+
+// One painter at a place of the demo's frame.
+void Horizontal(orv::LCD& c) { orv::LCDTestAccess::DrawHorizontalSegment(c, 68, 3); }
+void Vertical(orv::LCD& c) { orv::LCDTestAccess::DrawVerticalSegment(c, 66, 5); }
+void Colon(orv::LCD& c) { orv::LCDTestAccess::DrawColon(c, 104, 3); }
 
 constexpr int kWidth = 249;  // the demo's control, and its off-screen surface
 constexpr int kHeight = 33;
@@ -344,9 +337,9 @@ int main(int argc, char** argv) {
   for (const char* text : kTexts) {
     benchmark::RegisterBenchmark((std::string("cairo_frame/") + text).c_str(), Cairo, text);
   }
-  benchmark::RegisterBenchmark("painter/horizontal", Painter, &orv::LCDTestAccess::Horizontal);
-  benchmark::RegisterBenchmark("painter/vertical", Painter, &orv::LCDTestAccess::Vertical);
-  benchmark::RegisterBenchmark("painter/colon", Painter, &orv::LCDTestAccess::Colon);
+  benchmark::RegisterBenchmark("painter/horizontal", Painter, &Horizontal);
+  benchmark::RegisterBenchmark("painter/vertical", Painter, &Vertical);
+  benchmark::RegisterBenchmark("painter/colon", Painter, &Colon);
   benchmark::RegisterBenchmark("show+clear", ShowClear);
   for (const char* text : kTexts) {
     benchmark::RegisterBenchmark((std::string("host_tick/") + text).c_str(), HostTick, text);

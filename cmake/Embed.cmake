@@ -1,12 +1,18 @@
 # Turns a text file into a C++ source that defines one std::string_view, so the program
-# carries its stored definitions and reads no files at run time.
+# carries its stored definitions and reads no files at run time. Installed with the package,
+# so programs built on it embed their own definitions the same way.
+#
+#   orvanta_embed_text(target input symbol)
+#     defines `extern const std::string_view orv::embedded::<symbol>` in target.
+set(ORVANTA_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedScript.cmake")
+
 function(orvanta_embed_text target input symbol)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${out} -DSYMBOL=${symbol}
-            -P "${PROJECT_SOURCE_DIR}/cmake/EmbedScript.cmake"
-    DEPENDS "${input}" "${PROJECT_SOURCE_DIR}/cmake/EmbedScript.cmake"
+            -P "${ORVANTA_EMBED_SCRIPT}"
+    DEPENDS "${input}" "${ORVANTA_EMBED_SCRIPT}"
     COMMENT "Embedding ${input}")
   target_sources(${target} PRIVATE "${out}")
 endfunction()

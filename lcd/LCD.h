@@ -1,7 +1,7 @@
 #pragma once
 // LCD: a liquid-crystal seven-segment clock. On every tick of its timer it composes the time
 // of day on an off-screen surface (digits as seven segments, colons as two dots) and copies
-// the frame into itself, inside a two-line frame drawn by two shapes.
+// the frame into itself, inside a two-line border drawn by two shapes.
 //
 // A container calls Show when it is ready and Clear before it lets the control go; between
 // the two the control's timer runs every 50 ms, and each tick tells the host that the ticks
@@ -33,7 +33,7 @@ class LCD : public host::UserControl {
   // Properties: 0 left, 1 right, 2 centre (other values are held unchanged).
   Long Alignment() const;
   void SetAlignment(Long newValue);
-  // 0 no frame, 1 the two-line frame; other values are ignored.
+  // 0 no border, 1 the two-line border; other values are ignored.
   Long BorderStyle() const;
   void SetBorderStyle(Long newValue);
   // Whether the control takes clicks; the clock runs either way.
@@ -55,7 +55,7 @@ class LCD : public host::UserControl {
   void UserControl_Terminate() override;
 
  private:
-  friend class LCDTestAccess;  // tests reach the painters and members through it
+  friend class LCDTestAccess;  // lcd/testing.h: the tests' way to the painters and members
 
   void TimerLCD_Timer();
   Long TranslateColor(ModuleLCDComponent::ColorRef color, Long palette);
@@ -64,6 +64,11 @@ class LCD : public host::UserControl {
   void DrawColon(Integer x, Integer y);
   void ApplyProperties();
   void ReleaseSurface();
+
+  // The persisted property set, declared once (properties.cpp): read, written and initialised
+  // by walking it.
+  struct PersistedProperty;
+  static const PersistedProperty kPersistedProperties[3];
 
   host::Timer& TimerLCD() { return TimerNamed("TimerLCD"); }
   host::Shape& ShapeBorder(Integer index) { return ShapeAt("ShapeBorder", index); }

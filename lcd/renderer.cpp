@@ -56,7 +56,7 @@ constexpr LCD::Integer kCharAdvance = 18;
 constexpr LCD::Integer kLeftStart = 7;
 constexpr LCD::Integer kCentreOffset = 8;
 constexpr LCD::Integer kTop = 3;
-constexpr float kInset = 4;  // two pixels of frame on each side
+constexpr float kInset = 4;  // two pixels of border on each side
 
 // The characters of a text as a person reads them, in the current locale's encoding; a byte
 // that starts no valid character stands alone.
@@ -124,7 +124,7 @@ void LCD::TimerLCD_Timer() {
   // 1. A brush of the background colour.
   RunStep([&] { brush = CreateSolidBrush(TranslateColor(BackColor(), 0)); });
 
-  // 2. Clear the surface but for the frame's inset; without a brush the last frame stays.
+  // 2. Clear the surface but for the border's inset; without a brush the last frame stays.
   if (brush != 0) {
     RunStep([&] {
       const Long right = model::Round32(ScaleWidth() - kInset);

@@ -1,4 +1,4 @@
-// The control's composition: always 33 pixels high, with the two frame shapes following its
+// The control's composition: always 33 pixels high, with the two border shapes following its
 // edges.
 
 #include "lcd/LCD.h"

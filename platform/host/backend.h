@@ -71,8 +71,10 @@ class Backend {
   virtual void ShowWindow(WindowId window) = 0;
   virtual void CloseWindow(WindowId window) = 0;
 
-  // Puts the rectangle `changed` of the window's client pixels on screen. `pixels` is the
-  // whole client area, client_width x client_height.
+  // Puts the rectangle `changed` of the window's client pixels on screen, exactly that
+  // rectangle and nothing to compare it with: the host has already compared what it composed
+  // with what it last presented, and `changed` is what differs. `pixels` is the whole client
+  // area, client_width x client_height, as the host keeps it.
   virtual void Present(WindowId window, const raster::Surface& pixels, PixelRect changed) = 0;
 
   // Monotonic time, and the time of day.

@@ -5,17 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/host/site.h"
-#include "platform/raster/ModuleLCDComponent.h"
+#include "platform/host/application.h"
+#include "platform/host/control_site.h"
+#include "platform/host/form_site.h"
+#include "platform/host/screen_units.h"
 
 namespace orv::host {
-
-// Window colours may be system-colour references; the screen needs their RGB.
-raster::Pixel ScreenPixel(ModuleLCDComponent::ColorRef color) {
-  ModuleLCDComponent::ColorRef rgb = color;
-  if (ModuleLCDComponent::OleTranslateColor(color, 0, rgb) != 0) rgb = color;
-  return raster::ToPixel(rgb);
-}
 
 namespace {
 
@@ -68,28 +63,27 @@ void ComposeRow(const std::vector<std::unique_ptr<UserControl>>& controls,
     }
   }
 }
-
-
 }  // namespace
 
 // Each tick redraws a control whose pixels mostly stay the same, so only the rows of what
-// changed are composed, one at a time, and compared with what is on screen; only pixels that
-// differ are written, and only their bounding rectangle is presented.
+// changed are composed, one at a time, and compared with what was last presented; only pixels
+// that differ are written, and only their bounding rectangle is presented. This is the one
+// comparison: a backend puts the rectangle it is given on screen and keeps no copy of its own.
 void Application::ComposeAndPresent() {
   for (auto& f : forms_) {
-    Form& form = *f;
-    if (form.closed_) continue;
-    raster::Surface& shown = form.composed_;
+    FormSite& form = *f->site();
+    if (form.closed) continue;
+    raster::Surface& shown = form.composed;
     const bool first = shown.version == 0;
     // The area to compose: the controls whose surface changed, or everything when something
     // else that shows changed (a shape, a control's size) or nothing was presented yet.
-    bool everything = first || form.shown_versions_.size() != 2 * form.controls_.size();
+    bool everything = first || form.shown_versions.size() != 2 * form.controls.size();
     std::int32_t x0 = shown.width, y0 = shown.height, x1 = 0, y1 = 0;
-    form.shown_versions_.resize(2 * form.controls_.size());
-    for (std::size_t i = 0; i < form.controls_.size(); ++i) {
-      const ControlSite& s = *form.controls_[i]->site();
-      std::uint64_t& surface_version = form.shown_versions_[2 * i];
-      std::uint64_t& look_version = form.shown_versions_[2 * i + 1];
+    form.shown_versions.resize(2 * form.controls.size());
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+      const ControlSite& s = *form.controls[i]->site();
+      std::uint64_t& surface_version = form.shown_versions[2 * i];
+      std::uint64_t& look_version = form.shown_versions[2 * i + 1];
       if (look_version != s.look_version) everything = true;
       if (surface_version != s.surface->version) {
         x0 = std::min(x0, std::max(s.left, 0));
@@ -104,8 +98,8 @@ void Application::ComposeAndPresent() {
     if (x0 >= x1 || y0 >= y1) continue;
 
     std::vector<Outline> outlines;
-    for (std::size_t i = 0; i < form.controls_.size(); ++i) {
-      const ControlSite& s = *form.controls_[i]->site();
+    for (std::size_t i = 0; i < form.controls.size(); ++i) {
+      const ControlSite& s = *form.controls[i]->site();
       for (const auto& shape : s.shapes) {
         if (shape->BorderStyle() == 0) continue;
         Outline o{};
@@ -127,7 +121,7 @@ void Application::ComposeAndPresent() {
     std::vector<raster::Pixel> row(static_cast<std::size_t>(x1 - x0));
     std::int32_t cx0 = x1, cy0 = y1, cx1 = x0 - 1, cy1 = y0 - 1;  // changed, inclusive
     for (std::int32_t y = y0; y < y1; ++y) {
-      ComposeRow(form.controls_, outlines, form.background_, y, x0, x1, row.data());
+      ComposeRow(form.controls, outlines, form.background, y, x0, x1, row.data());
       raster::Pixel* on_screen = shown.pixels.data() +
                                  static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
                                  static_cast<std::size_t>(x0);
@@ -145,10 +139,12 @@ void Application::ComposeAndPresent() {
     if (first) changed = {0, 0, shown.width, shown.height};
     if (changed.empty()) continue;
     ++shown.version;
-    backend_.Present(form.window_, shown, changed);
+    backend_.Present(form.window, shown, changed);
   }
 }
 
-const raster::Surface& Application::WindowPixels(const Form& form) const { return form.composed_; }
+const raster::Surface& Application::WindowPixels(const Form& form) const {
+  return form.site()->composed;
+}
 
 }  // namespace orv::host

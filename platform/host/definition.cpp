@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <limits>
 #include <set>
+#include <span>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +73,7 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
   bool end_array() override { return Close(); }
 
   bool key(string_t& k) override {
-    Frame& f = frames_.back();
+    Level& f = levels_.back();
     f.token = k;
     if (!f.keys.insert(k).second) {
       problem_pointer_ = Pointer();
@@ -117,7 +119,7 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
   }
 
  private:
-  struct Frame {
+  struct Level {
     bool array = false;
     std::size_t next = 0;
     std::string token;
@@ -126,8 +128,8 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
 
   // A value starting inside an array is that array's next element.
   void Begin() {
-    if (!frames_.empty() && frames_.back().array) {
-      frames_.back().token = std::to_string(frames_.back().next++);
+    if (!levels_.empty() && levels_.back().array) {
+      levels_.back().token = std::to_string(levels_.back().next++);
     }
   }
   bool Scalar() {
@@ -136,20 +138,20 @@ class SyntaxCheck final : public nlohmann::json_sax<Json> {
   }
   bool Open(bool array) {
     Begin();
-    frames_.push_back(Frame{array, 0, {}, {}});
+    levels_.push_back(Level{array, 0, {}, {}});
     return true;
   }
   bool Close() {
-    frames_.pop_back();
+    levels_.pop_back();
     return true;
   }
   std::string Pointer() const {
     std::string p;
-    for (const Frame& f : frames_) p = Child(p, f.token);
+    for (const Level& f : levels_) p = Child(p, f.token);
     return p;
   }
 
-  std::vector<Frame> frames_;
+  std::vector<Level> levels_;
   std::string problem_;
   std::string problem_pointer_;
   std::optional<std::size_t> syntax_position_;
@@ -214,7 +216,7 @@ class Reader {
 
   // j must be an object holding no fields besides `fields`.
   void Object(const Json& j, const std::string& pointer,
-              std::initializer_list<std::string_view> fields) const {
+              std::span<const std::string_view> fields) const {
     if (!j.is_object()) Fail(pointer, "expected an object, got " + Shown(j));
     for (const auto& [key, value] : j.items()) {
       if (std::find(fields.begin(), fields.end(), key) == fields.end()) {
@@ -251,41 +253,9 @@ class Reader {
     return v;
   }
 
-  std::int32_t Int32(const Json& object, const std::string& pointer, std::string_view key,
-                     std::int32_t lo, std::int32_t hi) const {
-    return static_cast<std::int32_t>(
-        Integer(Required(object, pointer, key), Child(pointer, key), lo, hi));
-  }
-
-  std::int32_t Int32Or(const Json& object, const std::string& pointer, std::string_view key,
-                       std::int32_t lo, std::int32_t hi, std::int32_t otherwise) const {
-    const Json* j = Optional(object, key);
-    if (j == nullptr) return otherwise;
-    return static_cast<std::int32_t>(Integer(*j, Child(pointer, key), lo, hi));
-  }
-
-  std::int32_t Size(const Json& object, const std::string& pointer, std::string_view key) const {
-    return Int32(object, pointer, key, 0, kMaxTwips);
-  }
-
-  std::int32_t Position(const Json& object, const std::string& pointer,
-                        std::string_view key) const {
-    return Int32(object, pointer, key, -kMaxTwips, kMaxTwips);
-  }
-
   std::string String(const Json& j, const std::string& pointer) const {
     if (!j.is_string()) Fail(pointer, "expected a string, got " + Shown(j));
     return j.get<std::string>();
-  }
-
-  std::string String(const Json& object, const std::string& pointer, std::string_view key) const {
-    return String(Required(object, pointer, key), Child(pointer, key));
-  }
-
-  std::string Name(const Json& object, const std::string& pointer, std::string_view key) const {
-    std::string s = String(object, pointer, key);
-    if (!IsName(s)) Fail(Child(pointer, key), Shown(Json(s)) + " is not a name");
-    return s;
   }
 
   bool Bool(const Json& j, const std::string& pointer) const {
@@ -298,10 +268,8 @@ class Reader {
     return j;
   }
 
-  ModuleLCDComponent::ColorRef Colour(const Json& object, const std::string& pointer,
-                                      std::string_view key) const {
-    const std::string at = Child(pointer, key);
-    const std::string s = String(object, pointer, key);
+  ModuleLCDComponent::ColorRef Colour(const Json& j, const std::string& at) const {
+    const std::string s = String(j, at);
     std::uint32_t v = 0;
     const bool hex =
         s.size() == 10 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
@@ -363,8 +331,9 @@ class Reader {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const Json& p = (*list)[i];
       const std::string here = Child(at, i);
-      Object(p, here, {"Key", "Type", "Value"});
-      std::string key = String(p, here, "Key");
+      static constexpr std::string_view kEntryFields[] = {"Key", "Type", "Value"};
+      Object(p, here, kEntryFields);
+      std::string key = String(Required(p, here, "Key"), Child(here, "Key"));
       if (key.empty()) Fail(Child(here, "Key"), "empty key");
       for (std::size_t k = 0; k < entries.size(); ++k) {
         if (SameName(entries[k].key, key)) {
@@ -372,7 +341,7 @@ class Reader {
                "duplicate key " + Shown(Json(key)) + " (also at " + Child(at, k) + ")");
         }
       }
-      const std::string type_name = String(p, here, "Type");
+      const std::string type_name = String(Required(p, here, "Type"), Child(here, "Type"));
       ValueType type{};
       if (!model::TypeFromName(type_name, type)) {
         Fail(Child(here, "Type"), "unknown type " + Shown(Json(type_name)));
@@ -437,75 +406,283 @@ std::string Dump(const Json& j, const std::string& name) {
   }
 }
 
-}  // namespace
+// --- Fields --------------------------------------------------------------------------------
+// Each definition object's fields, in their stored order, as one table that reading (with
+// its checks) and writing both walk. Arrays of objects (Controls, Properties, Constituents)
+// follow the table and are read and written by hand.
 
-FormDefinition ReadFormDefinition(std::string_view json, std::string_view source) {
+enum class FieldType {
+  kName,        // an identifier
+  kUniqueName,  // an identifier no earlier element of the same array has, in any letter case
+  kText,        // any string, or only `only` when that is set
+  kClassId,     // "Project.Class"
+  kColour,      // "0x" and 8 hex digits
+  kPosition,    // -kMaxTwips..kMaxTwips
+  kSize,        // 0..kMaxTwips
+  kInteger,     // lo..hi
+  kIndex,       // lo..hi, written only when present
+  kBoolean,
+};
+
+enum class Presence { kRequired, kOptional };  // an optional field left out keeps the default
+
+template <typename T>
+struct Field {
+  std::string_view key;
+  FieldType type;
+  std::variant<std::string T::*, std::int32_t T::*, std::optional<std::int32_t> T::*, bool T::*>
+      member;
+  std::int32_t lo = 0, hi = 0;
+  Presence presence = Presence::kRequired;
+  std::string_view only = {};
+};
+
+constexpr Field<FormDefinition> kFormFields[] = {
+    {"Form", FieldType::kName, &FormDefinition::name},
+    {"Caption", FieldType::kText, &FormDefinition::caption},
+    {"ClientLeft", FieldType::kPosition, &FormDefinition::client_left},
+    {"ClientTop", FieldType::kPosition, &FormDefinition::client_top},
+    {"ClientWidth", FieldType::kSize, &FormDefinition::client_width},
+    {"ClientHeight", FieldType::kSize, &FormDefinition::client_height},
+    {"BorderStyle", FieldType::kInteger, &FormDefinition::border_style, 0, 5, Presence::kOptional},
+    {"StartUpPosition", FieldType::kInteger, &FormDefinition::startup_position, 0, 3,
+     Presence::kOptional},
+};  // then "Controls"
+
+constexpr Field<ControlPlacement> kPlacementFields[] = {
+    {"Name", FieldType::kUniqueName, &ControlPlacement::name},
+    {"Class", FieldType::kClassId, &ControlPlacement::class_id},
+    {"Left", FieldType::kPosition, &ControlPlacement::left},
+    {"Top", FieldType::kPosition, &ControlPlacement::top},
+    {"Width", FieldType::kSize, &ControlPlacement::width},
+    {"Height", FieldType::kSize, &ControlPlacement::height},
+};  // then "Properties"
+
+constexpr Field<UserControlDefinition> kUserControlFields[] = {
+    {"UserControl", FieldType::kName, &UserControlDefinition::name},
+    {"BackColor", FieldType::kColour, &UserControlDefinition::back_color},
+    {"ScaleMode", FieldType::kText, &UserControlDefinition::scale_mode, 0, 0, Presence::kRequired,
+     "pixel"},
+    {"BorderStyle", FieldType::kInteger, &UserControlDefinition::border_style, 0, 1},
+    {"Width", FieldType::kSize, &UserControlDefinition::width},
+    {"Height", FieldType::kSize, &UserControlDefinition::height},
+};  // then "Constituents"
+
+// A constituent's "Kind" comes first and chooses its table.
+constexpr Field<ConstituentDefinition> kTimerFields[] = {
+    {"Name", FieldType::kName, &ConstituentDefinition::name},
+    {"Index", FieldType::kIndex, &ConstituentDefinition::index, 0, kMaxIndex, Presence::kOptional},
+    {"Interval", FieldType::kInteger, &ConstituentDefinition::interval, 0, kMaxInterval,
+     Presence::kOptional},
+    {"Enabled", FieldType::kBoolean, &ConstituentDefinition::enabled, 0, 0, Presence::kOptional},
+};
+
+constexpr Field<ConstituentDefinition> kShapeFields[] = {
+    {"Name", FieldType::kName, &ConstituentDefinition::name},
+    {"Index", FieldType::kIndex, &ConstituentDefinition::index, 0, kMaxIndex, Presence::kOptional},
+    {"BorderColor", FieldType::kColour, &ConstituentDefinition::border_color},
+    {"BorderStyle", FieldType::kInteger, &ConstituentDefinition::border_style, 0, 1,
+     Presence::kOptional},
+    {"Left", FieldType::kPosition, &ConstituentDefinition::left},
+    {"Top", FieldType::kPosition, &ConstituentDefinition::top},
+    {"Width", FieldType::kSize, &ConstituentDefinition::width},
+    {"Height", FieldType::kSize, &ConstituentDefinition::height},
+};
+
+// The keys an object may hold: its table's, and those around it.
+template <typename T>
+std::vector<std::string_view> KeysOf(std::span<const Field<T>> fields,
+                                     std::initializer_list<std::string_view> others) {
+  std::vector<std::string_view> keys;
+  for (const Field<T>& f : fields) keys.push_back(f.key);
+  keys.insert(keys.end(), others.begin(), others.end());
+  return keys;
+}
+
+// Reads the table's fields of `object` into `out`, in the table's order, each checked as it
+// is read. `siblings` are the elements of the array before this one, at `array`.
+template <typename T>
+void ReadFields(const Reader& r, const Json& object, const std::string& pointer,
+                std::span<const Field<T>> fields, T& out, std::span<const T> siblings = {},
+                const std::string& array = {}) {
+  for (const Field<T>& f : fields) {
+    const std::string at = Child(pointer, f.key);
+    const Json* j = r.Optional(object, f.key);
+    if (j == nullptr) {
+      if (f.presence == Presence::kRequired) r.Fail(at, "missing");
+      continue;
+    }
+    switch (f.type) {
+      case FieldType::kName:
+      case FieldType::kUniqueName:
+      case FieldType::kText:
+      case FieldType::kClassId: {
+        std::string s = r.String(*j, at);
+        if ((f.type == FieldType::kName || f.type == FieldType::kUniqueName) && !IsName(s)) {
+          r.Fail(at, Shown(Json(s)) + " is not a name");
+        }
+        if (f.type == FieldType::kUniqueName) {
+          const auto name = std::get<std::string T::*>(f.member);
+          for (std::size_t k = 0; k < siblings.size(); ++k) {
+            if (SameName(siblings[k].*name, s)) {
+              r.Fail(at, "duplicate name " + Shown(Json(s)) + " (also at " + Child(array, k) + ")");
+            }
+          }
+        }
+        if (f.type == FieldType::kText && !f.only.empty() && s != f.only) {
+          r.Fail(at, Shown(Json(s)) + " is not supported (only \"" + std::string(f.only) + "\")");
+        }
+        if (f.type == FieldType::kClassId && !IsClassId(s)) {
+          r.Fail(at, Shown(Json(s)) + " is not a class id (Project.Class)");
+        }
+        out.*std::get<std::string T::*>(f.member) = std::move(s);
+        break;
+      }
+      case FieldType::kColour:
+        out.*std::get<std::int32_t T::*>(f.member) = r.Colour(*j, at);
+        break;
+      case FieldType::kPosition:
+      case FieldType::kSize:
+      case FieldType::kInteger: {
+        const std::int64_t lo = f.type == FieldType::kPosition ? -kMaxTwips
+                                : f.type == FieldType::kSize   ? 0
+                                                               : f.lo;
+        const std::int64_t hi = f.type == FieldType::kInteger ? f.hi : kMaxTwips;
+        out.*std::get<std::int32_t T::*>(f.member) =
+            static_cast<std::int32_t>(r.Integer(*j, at, lo, hi));
+        break;
+      }
+      case FieldType::kIndex:
+        out.*std::get<std::optional<std::int32_t> T::*>(f.member) =
+            static_cast<std::int32_t>(r.Integer(*j, at, f.lo, f.hi));
+        break;
+      case FieldType::kBoolean:
+        out.*std::get<bool T::*>(f.member) = r.Bool(*j, at);
+        break;
+    }
+  }
+}
+
+template <typename T>
+void WriteFields(Json& object, std::span<const Field<T>> fields, const T& in) {
+  for (const Field<T>& f : fields) {
+    const std::string key(f.key);
+    switch (f.type) {
+      case FieldType::kName:
+      case FieldType::kUniqueName:
+      case FieldType::kText:
+      case FieldType::kClassId:
+        object[key] = in.*std::get<std::string T::*>(f.member);
+        break;
+      case FieldType::kColour:
+        object[key] = ColourText(in.*std::get<std::int32_t T::*>(f.member));
+        break;
+      case FieldType::kPosition:
+      case FieldType::kSize:
+      case FieldType::kInteger:
+        object[key] = in.*std::get<std::int32_t T::*>(f.member);
+        break;
+      case FieldType::kIndex:
+        if (const auto& index = in.*std::get<std::optional<std::int32_t> T::*>(f.member)) {
+          object[key] = *index;
+        }
+        break;
+      case FieldType::kBoolean:
+        object[key] = in.*std::get<bool T::*>(f.member);
+        break;
+    }
+  }
+}
+
+std::span<const Field<ConstituentDefinition>> ConstituentFields(ConstituentKind kind) {
+  if (kind == ConstituentKind::kTimer) return kTimerFields;
+  return kShapeFields;
+}
+
+// A definition's root object: the table's fields, then each element of the array under
+// array_key, read by `element` into the definition.
+template <typename T, typename Element>
+T ReadDefinition(std::string_view json, std::string_view source, std::span<const Field<T>> fields,
+                 std::string_view array_key, Element&& element) {
   const Json root = Parse(json, source);
   const Reader r(source);
   const std::string top;
-  r.Object(root, top,
-           {"Form", "Caption", "ClientLeft", "ClientTop", "ClientWidth", "ClientHeight",
-            "BorderStyle", "StartUpPosition", "Controls"});
-  FormDefinition d;
-  d.name = r.Name(root, top, "Form");
-  d.caption = r.String(root, top, "Caption");
-  d.client_left = r.Position(root, top, "ClientLeft");
-  d.client_top = r.Position(root, top, "ClientTop");
-  d.client_width = r.Size(root, top, "ClientWidth");
-  d.client_height = r.Size(root, top, "ClientHeight");
-  d.border_style = r.Int32Or(root, top, "BorderStyle", 0, 5, 1);
-  d.startup_position = r.Int32Or(root, top, "StartUpPosition", 0, 3, 2);
-  if (const Json* controls = r.Optional(root, "Controls")) {
-    const std::string at = Child(top, "Controls");
-    r.Array(*controls, at);
-    for (std::size_t i = 0; i < controls->size(); ++i) {
-      const Json& c = (*controls)[i];
-      const std::string here = Child(at, i);
-      r.Object(c, here, {"Name", "Class", "Left", "Top", "Width", "Height", "Properties"});
-      ControlPlacement p;
-      p.name = r.Name(c, here, "Name");
-      for (std::size_t k = 0; k < d.controls.size(); ++k) {
-        if (SameName(d.controls[k].name, p.name)) {
-          r.Fail(Child(here, "Name"),
-                 "duplicate name " + Shown(Json(p.name)) + " (also at " + Child(at, k) + ")");
-        }
-      }
-      p.class_id = r.String(c, here, "Class");
-      if (!IsClassId(p.class_id)) {
-        r.Fail(Child(here, "Class"),
-               Shown(Json(p.class_id)) + " is not a class id (Project.Class)");
-      }
-      p.left = r.Position(c, here, "Left");
-      p.top = r.Position(c, here, "Top");
-      p.width = r.Size(c, here, "Width");
-      p.height = r.Size(c, here, "Height");
-      p.properties = r.Properties(c, here);
-      d.controls.push_back(std::move(p));
+  r.Object(root, top, KeysOf(fields, {array_key}));
+  T d;
+  ReadFields(r, root, top, fields, d);
+  const Json* list = r.Optional(root, array_key);
+  if (list == nullptr) return d;
+  const std::string at = Child(top, array_key);
+  r.Array(*list, at);
+  for (std::size_t i = 0; i < list->size(); ++i) element(r, (*list)[i], Child(at, i), at, d);
+  return d;
+}
+
+// One constituent at `here`, element of the array at `at` after `others`.
+void ReadConstituent(const Reader& r, const Json& c, const std::string& here,
+                     const std::string& at, std::vector<ConstituentDefinition>& others) {
+  if (!c.is_object()) r.Fail(here, "expected an object, got " + Shown(c));
+  ConstituentDefinition cd;
+  const std::string kind = r.String(r.Required(c, here, "Kind"), Child(here, "Kind"));
+  if (kind == "Timer") {
+    cd.kind = ConstituentKind::kTimer;
+  } else if (kind == "Shape") {
+    cd.kind = ConstituentKind::kShape;
+  } else {
+    r.Fail(Child(here, "Kind"), "unknown kind " + Shown(Json(kind)) + " (Timer or Shape)");
+  }
+  const auto fields = ConstituentFields(cd.kind);
+  r.Object(c, here, KeysOf(fields, {"Kind"}));
+  ReadFields(r, c, here, fields, cd);
+  // Constituents are reached by name and index, so each pair names exactly one of them, and
+  // a name is either one control or a control array of one kind.
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    const ConstituentDefinition& other = others[k];
+    if (!SameName(other.name, cd.name)) continue;
+    const std::string also = " (also at " + Child(at, k) + ")";
+    if (other.kind != cd.kind) {
+      r.Fail(Child(here, "Kind"),
+             cd.name + " is already a " +
+                 (other.kind == ConstituentKind::kTimer ? "Timer" : "Shape") + also);
+    }
+    if (other.index.has_value() != cd.index.has_value()) {
+      r.Fail(Child(here, cd.index ? "Index" : "Name"),
+             cd.name + " is used both with and without Index" + also);
+    }
+    if (other.index == cd.index) {
+      const std::string what =
+          cd.index ? cd.name + "(" + std::to_string(*cd.index) + ")" : cd.name;
+      r.Fail(Child(here, cd.index ? "Index" : "Name"), "duplicate " + what + also);
     }
   }
-  return d;
+  others.push_back(std::move(cd));
+}
+
+}  // namespace
+
+FormDefinition ReadFormDefinition(std::string_view json, std::string_view source) {
+  const std::vector<std::string_view> keys =
+      KeysOf<ControlPlacement>(kPlacementFields, {"Properties"});
+  return ReadDefinition<FormDefinition>(
+      json, source, kFormFields, "Controls",
+      [&](const Reader& r, const Json& c, const std::string& here, const std::string& at,
+          FormDefinition& d) {
+        r.Object(c, here, keys);
+        ControlPlacement p;
+        ReadFields<ControlPlacement>(r, c, here, kPlacementFields, p, d.controls, at);
+        p.properties = r.Properties(c, here);
+        d.controls.push_back(std::move(p));
+      });
 }
 
 std::string WriteFormDefinition(const FormDefinition& d) {
   Json root = Json::object();
-  root["Form"] = d.name;
-  root["Caption"] = d.caption;
-  root["ClientLeft"] = d.client_left;
-  root["ClientTop"] = d.client_top;
-  root["ClientWidth"] = d.client_width;
-  root["ClientHeight"] = d.client_height;
-  root["BorderStyle"] = d.border_style;
-  root["StartUpPosition"] = d.startup_position;
+  WriteFields<FormDefinition>(root, kFormFields, d);
   Json controls = Json::array();
   for (std::size_t i = 0; i < d.controls.size(); ++i) {
     const ControlPlacement& p = d.controls[i];
     Json c = Json::object();
-    c["Name"] = p.name;
-    c["Class"] = p.class_id;
-    c["Left"] = p.left;
-    c["Top"] = p.top;
-    c["Width"] = p.width;
-    c["Height"] = p.height;
+    WriteFields<ControlPlacement>(c, kPlacementFields, p);
     Json properties = Json::array();
     for (std::size_t k = 0; k < p.properties.size(); ++k) {
       const PropertyEntry& e = p.properties[k];
@@ -524,111 +701,20 @@ std::string WriteFormDefinition(const FormDefinition& d) {
 }
 
 UserControlDefinition ReadUserControlDefinition(std::string_view json, std::string_view source) {
-  const Json root = Parse(json, source);
-  const Reader r(source);
-  const std::string top;
-  r.Object(
-      root, top,
-      {"UserControl", "BackColor", "ScaleMode", "BorderStyle", "Width", "Height", "Constituents"});
-  UserControlDefinition d;
-  d.name = r.Name(root, top, "UserControl");
-  d.back_color = r.Colour(root, top, "BackColor");
-  d.scale_mode = r.String(root, top, "ScaleMode");
-  if (d.scale_mode != "pixel") {
-    r.Fail(Child(top, "ScaleMode"),
-           Shown(Json(d.scale_mode)) + " is not supported (only \"pixel\")");
-  }
-  d.border_style = r.Int32(root, top, "BorderStyle", 0, 1);
-  d.width = r.Size(root, top, "Width");
-  d.height = r.Size(root, top, "Height");
-  const Json* constituents = r.Optional(root, "Constituents");
-  if (constituents == nullptr) return d;
-  const std::string at = Child(top, "Constituents");
-  r.Array(*constituents, at);
-  for (std::size_t i = 0; i < constituents->size(); ++i) {
-    const Json& c = (*constituents)[i];
-    const std::string here = Child(at, i);
-    if (!c.is_object()) r.Fail(here, "expected an object, got " + Shown(c));
-    ConstituentDefinition cd;
-    const std::string kind = r.String(c, here, "Kind");
-    if (kind == "Timer") {
-      cd.kind = ConstituentKind::kTimer;
-      r.Object(c, here, {"Kind", "Name", "Index", "Interval", "Enabled"});
-    } else if (kind == "Shape") {
-      cd.kind = ConstituentKind::kShape;
-      r.Object(c, here,
-               {"Kind", "Name", "Index", "BorderColor", "BorderStyle", "Left", "Top", "Width",
-                "Height"});
-    } else {
-      r.Fail(Child(here, "Kind"), "unknown kind " + Shown(Json(kind)) + " (Timer or Shape)");
-    }
-    cd.name = r.Name(c, here, "Name");
-    if (const Json* index = r.Optional(c, "Index")) {
-      cd.index = static_cast<std::int32_t>(r.Integer(*index, Child(here, "Index"), 0, kMaxIndex));
-    }
-    if (cd.kind == ConstituentKind::kTimer) {
-      cd.interval = r.Int32Or(c, here, "Interval", 0, kMaxInterval, 0);
-      if (const Json* enabled = r.Optional(c, "Enabled"))
-        cd.enabled = r.Bool(*enabled, Child(here, "Enabled"));
-    } else {
-      cd.border_color = r.Colour(c, here, "BorderColor");
-      cd.border_style = r.Int32Or(c, here, "BorderStyle", 0, 1, 1);
-      cd.left = r.Position(c, here, "Left");
-      cd.top = r.Position(c, here, "Top");
-      cd.width = r.Size(c, here, "Width");
-      cd.height = r.Size(c, here, "Height");
-    }
-    // Constituents are reached by name and index, so each pair names exactly one of them, and
-    // a name is either one control or a control array of one kind.
-    for (std::size_t k = 0; k < d.constituents.size(); ++k) {
-      const ConstituentDefinition& other = d.constituents[k];
-      if (!SameName(other.name, cd.name)) continue;
-      const std::string also = " (also at " + Child(at, k) + ")";
-      if (other.kind != cd.kind) {
-        r.Fail(Child(here, "Kind"),
-               cd.name + " is already a " +
-                   (other.kind == ConstituentKind::kTimer ? "Timer" : "Shape") + also);
-      }
-      if (other.index.has_value() != cd.index.has_value()) {
-        r.Fail(Child(here, cd.index ? "Index" : "Name"),
-               cd.name + " is used both with and without Index" + also);
-      }
-      if (other.index == cd.index) {
-        const std::string what =
-            cd.index ? cd.name + "(" + std::to_string(*cd.index) + ")" : cd.name;
-        r.Fail(Child(here, cd.index ? "Index" : "Name"), "duplicate " + what + also);
-      }
-    }
-    d.constituents.push_back(std::move(cd));
-  }
-  return d;
+  return ReadDefinition<UserControlDefinition>(
+      json, source, kUserControlFields, "Constituents",
+      [](const Reader& r, const Json& c, const std::string& here, const std::string& at,
+         UserControlDefinition& d) { ReadConstituent(r, c, here, at, d.constituents); });
 }
 
 std::string WriteUserControlDefinition(const UserControlDefinition& d) {
   Json root = Json::object();
-  root["UserControl"] = d.name;
-  root["BackColor"] = ColourText(d.back_color);
-  root["ScaleMode"] = d.scale_mode;
-  root["BorderStyle"] = d.border_style;
-  root["Width"] = d.width;
-  root["Height"] = d.height;
+  WriteFields<UserControlDefinition>(root, kUserControlFields, d);
   Json constituents = Json::array();
   for (const ConstituentDefinition& c : d.constituents) {
     Json j = Json::object();
     j["Kind"] = c.kind == ConstituentKind::kTimer ? "Timer" : "Shape";
-    j["Name"] = c.name;
-    if (c.index) j["Index"] = *c.index;
-    if (c.kind == ConstituentKind::kTimer) {
-      j["Interval"] = c.interval;
-      j["Enabled"] = c.enabled;
-    } else {
-      j["BorderColor"] = ColourText(c.border_color);
-      j["BorderStyle"] = c.border_style;
-      j["Left"] = c.left;
-      j["Top"] = c.top;
-      j["Width"] = c.width;
-      j["Height"] = c.height;
-    }
+    WriteFields(j, ConstituentFields(c.kind), c);
     constituents.push_back(std::move(j));
   }
   root["Constituents"] = std::move(constituents);

@@ -44,7 +44,7 @@ struct ControlPlacement {
 struct FormDefinition {
   std::string name;
   std::string caption;
-  std::int32_t client_left = 0, client_top = 0;  // the frame's thickness, twips
+  std::int32_t client_left = 0, client_top = 0;  // the window border's thickness, twips
   std::int32_t client_width = 0, client_height = 0;
   std::int32_t border_style = 1;       // 1: fixed single, with a caption bar
   std::int32_t startup_position = 2;   // 2: centred on the screen

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/site.h"
+#include "platform/host/application.h"
+#include "platform/host/control_site.h"
+#include "platform/host/form_site.h"
 #include "platform/model/failure.h"
 #include "platform/model/numeric.h"
 
@@ -16,9 +18,9 @@ using model::ErrorNumber;
 using model::Failure;
 
 FormDefinition Application::Save(Form& form) {
-  FormDefinition def = form.definition_;
-  for (std::size_t i = 0; i < form.controls_.size() && i < def.controls.size(); ++i) {
-    UserControl& c = *form.controls_[i];
+  FormDefinition def = form.site()->definition;
+  for (std::size_t i = 0; i < form.site()->controls.size() && i < def.controls.size(); ++i) {
+    UserControl& c = *form.site()->controls[i];
     ControlSite& s = *c.site();
     ControlPlacement& p = def.controls[i];
     p.width = model::Round32(s.width_twips);

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "platform/host/faults.h"
-#include "platform/host/site.h"
+#include "platform/host/application.h"
+#include "platform/host/control_site.h"
 
 namespace orv::host {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/host.h"
+#include "platform/host/user_control.h"
 #include "platform/model/failure.h"
 
 namespace orv::host::testing {

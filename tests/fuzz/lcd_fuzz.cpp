@@ -22,28 +22,12 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "lcd/LCD.h"
+#include "lcd/testing.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/host/testing.h"
 #include "platform/model/failure.h"
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
-
-namespace orv {
-
-class LCDTestAccess {
- public:
-  static void Tick(LCD& c) { c.TimerLCD_Timer(); }
-  static void Paint(LCD& c, int painter, LCD::Integer x, LCD::Integer y) {
-    if (painter == 0) c.DrawHorizontalSegment(x, y);
-    if (painter == 1) c.DrawVerticalSegment(x, y);
-    if (painter == 2) c.DrawColon(x, y);
-  }
-  static LCD::Long& MemDC(LCD& c) { return c.m_hMemDC; }
-  static LCD::Long& Bitmap(LCD& c) { return c.m_hBitmap; }
-  static LCD::Long& Alignment(LCD& c) { return c.m_Alignment; }
-};
-
-}  // namespace orv
 
 namespace {
 
@@ -130,17 +114,19 @@ void CheckPainter(LCD& lcd, FuzzedDataProvider& in) {
   DeleteObject(white);
 
   const int brushes = orv::raster::LiveObjects(Kind::kBrush);
-  const LCD::Long held = LCDTestAccess::MemDC(lcd);
-  LCDTestAccess::MemDC(lcd) = dc;
+  const LCD::Long held = LCDTestAccess::hMemDC(lcd);
+  LCDTestAccess::hMemDC(lcd) = dc;
   if (no_brush) orv::raster::testing::FailNextCreations(Kind::kBrush, 1);
   bool failed = false;
   try {
-    LCDTestAccess::Paint(lcd, painter, x, y);
+    if (painter == 0) LCDTestAccess::DrawHorizontalSegment(lcd, x, y);
+    if (painter == 1) LCDTestAccess::DrawVerticalSegment(lcd, x, y);
+    if (painter == 2) LCDTestAccess::DrawColon(lcd, x, y);
   } catch (const orv::model::Failure& f) {
     failed = true;
     if (f.number() != orv::model::ErrorNumber::kOverflow) Finding("a painter failed with no overflow");
   }
-  LCDTestAccess::MemDC(lcd) = held;
+  LCDTestAccess::hMemDC(lcd) = held;
   orv::raster::testing::ResetFailures();
 
   const std::string where = "painter " + std::to_string(painter) + " at (" + std::to_string(x) +
@@ -211,10 +197,10 @@ void ClearFaults() {
 // The run state's rules: a running timer has its surface, a bitmap has its context.
 void CheckRunState(LCD& lcd) {
   const bool running = lcd.TimerNamed("TimerLCD").Enabled() != orv::model::kFalse;
-  if (running && (LCDTestAccess::MemDC(lcd) == 0 || LCDTestAccess::Bitmap(lcd) == 0)) {
+  if (running && (LCDTestAccess::hMemDC(lcd) == 0 || LCDTestAccess::hBitmap(lcd) == 0)) {
     Finding("the timer runs without a surface");
   }
-  if (LCDTestAccess::Bitmap(lcd) != 0 && LCDTestAccess::MemDC(lcd) == 0) Finding("a bitmap without a context");
+  if (LCDTestAccess::hBitmap(lcd) != 0 && LCDTestAccess::hMemDC(lcd) == 0) Finding("a bitmap without a context");
 }
 
 // The control's top two rows and left two columns, which the frame copy must never reach.
@@ -278,7 +264,7 @@ int PlacedX(float scale_width, std::int32_t alignment) {
 // One tick drawing "8" paints exactly its seven segments at the place the rules give, each
 // segment whose reference point leaves the 16-bit range left out.
 void CheckPlacement(LCD& lcd, FuzzedDataProvider& in) {
-  if (LCDTestAccess::Bitmap(lcd) == 0) return;
+  if (LCDTestAccess::hBitmap(lcd) == 0) return;
   const float width = in.ConsumeBool() ? FuzzSize(in)
                                        : static_cast<float>(in.ConsumeIntegralInRange<int>(32700, 32800));
   const std::int32_t alignment = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(0, 2)
@@ -287,7 +273,7 @@ void CheckPlacement(LCD& lcd, FuzzedDataProvider& in) {
   host::testing::SetScaleSize(lcd, width, 33);
   LCDTestAccess::Alignment(lcd) = alignment;
 
-  const Handle dc = LCDTestAccess::MemDC(lcd);
+  const Handle dc = LCDTestAccess::hMemDC(lcd);
   const orv::raster::Surface& s = *orv::raster::SurfaceOf(dc);
   const Handle white = CreateSolidBrush(0x00FFFFFF);
   RECT all;
@@ -338,7 +324,7 @@ void ShowOrClear(LCD& lcd, FuzzedDataProvider& in) {
 
 void Stop(LCD& lcd) {
   lcd.Clear();
-  if (LCDTestAccess::MemDC(lcd) != 0 || LCDTestAccess::Bitmap(lcd) != 0) Finding("Clear left a handle");
+  if (LCDTestAccess::hMemDC(lcd) != 0 || LCDTestAccess::hBitmap(lcd) != 0) Finding("Clear left a handle");
   if (orv::raster::LiveObjects() != 0) Finding("Clear left drawing objects");
 }
 

@@ -12,7 +12,7 @@
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/host/firing_skip.h"
 #include "platform/host/host.h"
-#include "platform/host/site.h"
+#include "platform/host/control_site.h"
 #include "platform/host/testing.h"
 #include "platform/model/failure.h"
 #include "platform/raster/ModuleLCDComponent.h"

@@ -1,144 +1,25 @@
-// The host's lifecycle, late-bound calls, timers, clicks, failure reports and saving, with a
-// recording control on the headless backend.
+// The host's lifecycle, late-bound calls, timers, clicks and failure reports, with a
+// recording control on the headless backend (saving is save_test.cpp).
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/backends/headless/headless_backend.h"
+#include "platform/host/control_site.h"
+#include "platform/host/form_site.h"
 #include "platform/host/host.h"
-#include "platform/host/site.h"
 #include "platform/host/testing.h"
 #include "platform/model/failure.h"
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
+#include "tests/host/probe.h"
 
 namespace orv::host {
 namespace {
 
-using backends::HeadlessBackend;
-using model::ErrorNumber;
-using model::Failure;
-using model::Value;
-
-std::vector<std::string>* g_log = nullptr;
-void Log(const std::string& s) {
-  if (g_log) g_log->push_back(s);
-}
-
-constexpr std::string_view kProbeDefinition = R"({
-  "UserControl": "Probe", "BackColor": "0x00FF0000", "ScaleMode": "pixel", "BorderStyle": 0,
-  "Width": 600, "Height": 300,
-  "Constituents": [
-    {"Kind": "Timer", "Name": "Tick", "Interval": 50, "Enabled": false},
-    {"Kind": "Shape", "Name": "Edge", "Index": 0, "BorderColor": "0x000000FF", "BorderStyle": 0,
-     "Left": 0, "Top": 0, "Width": 600, "Height": 300}
-  ]
-})";
-
-class Probe : public UserControl {
- public:
-  Probe() {
-    Bind("Tick_Timer", [this] {
-      ++ticks;
-      Log(Name() + ".Tick_Timer");
-      if (fail_tick) throw Failure(ErrorNumber::kOverflow);
-    });
-  }
-  ~Probe() override { Log("~Probe"); }
-
-  static void Start(UserControl& c) { static_cast<Probe&>(c).TimerNamed("Tick").SetEnabled(-1); }
-  static void Stop(UserControl& c) { static_cast<Probe&>(c).TimerNamed("Tick").SetEnabled(0); }
-
-  std::span<const Member> Members() const override {
-    static constexpr Member kMembers[] = {
-        {"Start", MemberKind::kMethod, "Starts the tick.", "", 0, 0, &Probe::Start},
-        {"Stop", MemberKind::kMethod, "Stops the tick.", "", 0, 0, &Probe::Stop},
-        {"Click", MemberKind::kEvent, "", "", 0, 1, nullptr},
-        {"DblClick", MemberKind::kEvent, "", "", 0, 2, nullptr},
-    };
-    return kMembers;
-  }
-
-  void UserControl_Initialize() override { Log(Name() + ".Initialize"); }
-  void UserControl_InitProperties() override { Log(Name() + ".InitProperties"); }
-  void UserControl_ReadProperties(PropertyBag& bag) override {
-    Log(Name() + ".ReadProperties");
-    colour = bag.ReadProperty("Colour", Value::Text("none")).ToText();
-  }
-  void UserControl_WriteProperties(PropertyBag& bag) override {
-    bag.WriteProperty("Colour", Value::Text(colour), Value::Text("none"));
-  }
-  void UserControl_Resize() override {
-    Log(Name() + ".Resize " + std::to_string(static_cast<int>(ScaleWidth())) + "x" +
-        std::to_string(static_cast<int>(ScaleHeight())));
-  }
-  void UserControl_Click() override {
-    Log(Name() + ".Click");
-    RaiseEvent(1);
-  }
-  void UserControl_DblClick() override {
-    Log(Name() + ".DblClick");
-    RaiseEvent(2);
-  }
-  void UserControl_Terminate() override { Log(Name() + ".Terminate"); }
-
-  int ticks = 0;
-  bool fail_tick = false;
-  std::string colour;
-};
-
-class ProbeForm : public Form {
- public:
-  ProbeForm() {
-    Bind("A_Click", [] { Log("form: A_Click"); });
-    Bind("A_DblClick", [] { Log("form: A_DblClick"); });
-  }
-  void Form_Load() override { Log("Form_Load"); }
-  void Form_Unload(model::Int16& cancel) override {
-    Log("Form_Unload");
-    cancel = cancel_next;
-  }
-  model::Int16 cancel_next = 0;
-};
-
-// A window 200 x 100 px holding control A at (10, 10) 40 x 20 px with a stored property set,
-// and control B at (100, 10) without one.
-constexpr std::string_view kFormDefinition = R"({
-  "Form": "ProbeForm", "Caption": "Probe", "ClientLeft": 0, "ClientTop": 0,
-  "ClientWidth": 3000, "ClientHeight": 1500,
-  "Controls": [
-    {"Name": "A", "Class": "Test.Probe", "Left": 150, "Top": 150, "Width": 600, "Height": 300,
-     "Properties": [{"Key": "colour", "Type": "text", "Value": "green"}]},
-    {"Name": "B", "Class": "Test.Probe", "Left": 1500, "Top": 150, "Width": 600, "Height": 300}
-  ]
-})";
-
-Project MakeProject(std::string_view form_definition = kFormDefinition) {
-  Project p;
-  p.name = "Probe";
-  p.startup_form = "ProbeForm";
-  p.forms.push_back({"ProbeForm", form_definition, [] { return std::make_unique<ProbeForm>(); }});
-  p.controls.push_back(
-      {"Test.Probe", kProbeDefinition, [] { return std::make_unique<Probe>(); }});
-  return p;
-}
-
-class HostTest : public ::testing::Test {
- protected:
-  void SetUp() override { g_log = &log; }
-  void TearDown() override {
-    g_log = nullptr;
-    testing::ResetFaults();
-  }
-  std::vector<std::string> log;
-  HeadlessBackend backend;
-};
+using namespace probe;
 
 TEST_F(HostTest, LoadRunsTheLifecycleInOrderAndUnloadEndsIt) {
   {
@@ -434,74 +315,6 @@ TEST_F(HostTest, TheTimeTextIsTheLocalTimeInTheRegionalFormat) {
   EXPECT_EQ(form.Controls("A").TimeText(), "09:05:07");
   app.RunFor(std::chrono::seconds(2));
   EXPECT_EQ(form.Controls("A").TimeText(), "09:05:09");
-}
-
-class SaveTest : public HostTest {
- protected:
-  std::string dir_ = [] {
-    char tmpl[] = "/tmp/orvanta-save-XXXXXX";
-    return std::string(::mkdtemp(tmpl));
-  }();
-  void TearDown() override {
-    HostTest::TearDown();
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-};
-
-TEST_F(SaveTest, SavingWritesEachControlsPropertiesAsItWritesThem) {
-  Application app(backend, MakeProject());
-  Form& form = app.LoadStartup();
-  static_cast<Probe&>(form.Controls("B")).colour = "red";
-  const FormDefinition saved = app.Save(form);
-  ASSERT_EQ(saved.controls.size(), 2u);
-  const std::vector<PropertyEntry> a = {{"_extentx", Value::Int32(1058)},
-                                        {"_extenty", Value::Int32(529)},
-                                        {"Colour", Value::Text("green")}};
-  EXPECT_EQ(saved.controls[0].properties, a);
-  EXPECT_EQ(saved.controls[1].properties.back(), (PropertyEntry{"Colour", Value::Text("red")}));
-}
-
-TEST_F(SaveTest, SaveReadBackSaveAgainGivesTheSameText) {
-  const std::string path = dir_ + "/ProbeForm.json";
-  std::string first;
-  {
-    Application app(backend, MakeProject());
-    app.SaveToFile(app.LoadStartup(), path);
-    first = Slurp(path);
-  }
-  HeadlessBackend again;
-  Application app(again, MakeProject(first));
-  app.SaveToFile(app.LoadStartup(), path);
-  EXPECT_EQ(Slurp(path), first);
-}
-
-TEST_F(SaveTest, AFailedSaveLeavesThePreviousFileIntact) {
-  const std::string path = dir_ + "/ProbeForm.json";
-  { std::ofstream(path) << "previous"; }
-  Application app(backend, MakeProject());
-  Form& form = app.LoadStartup();
-  // A directory standing where the file goes: the rename over it fails, even for root.
-  const std::string blocked = dir_ + "/blocked";
-  ::mkdir(blocked.c_str(), 0700);
-  ::mkdir((blocked + "/inner").c_str(), 0700);
-  try {
-    app.SaveToFile(form, blocked);
-    FAIL() << "expected the save to fail";
-  } catch (const Failure& e) {
-    EXPECT_EQ(e.number(), ErrorNumber::kPathFileAccess);
-    EXPECT_NE(std::string(e.what()).find(blocked), std::string::npos) << e.what();
-  }
-  // A folder that does not exist.
-  EXPECT_THROW(app.SaveToFile(form, dir_ + "/missing/ProbeForm.json"), Failure);
-  EXPECT_EQ(Slurp(path), "previous");
-  // No temporary file is left behind.
-  EXPECT_EQ(std::system(("test $(ls " + dir_ + " | wc -l) -eq 2").c_str()), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the clock's tests: a way into the control's private members, a headless window
-// that holds one LCD built from a definition the test chooses, an independent drawing of the
-// seven-segment glyphs from coordinate tables, and pixel comparisons that say where they differ.
+// Shared by the clock's tests: a headless window that holds one LCD built from a definition
+// the test chooses, an independent drawing of the seven-segment glyphs from coordinate
+// tables, and pixel comparisons that say where they differ. lcd/testing.h is the way in to
+// the control's private members.
 
 #include <gtest/gtest.h>
 
@@ -19,40 +20,16 @@
 #include <vector>
 
 #include "lcd/LCD.h"
+#include "lcd/testing.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/host/host.h"
-#include "platform/host/site.h"
+#include "platform/host/control_site.h"
+#include "platform/host/form_site.h"
 #include "platform/host/testing.h"
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
 
 namespace orv {
-
-// The control's private side, for tests only.
-class LCDTestAccess {
- public:
-  using Integer = LCD::Integer;
-  using Long = LCD::Long;
-
-  static void DrawHorizontalSegment(LCD& c, Integer x, Integer y) { c.DrawHorizontalSegment(x, y); }
-  static void DrawVerticalSegment(LCD& c, Integer x, Integer y) { c.DrawVerticalSegment(x, y); }
-  static void DrawColon(LCD& c, Integer x, Integer y) { c.DrawColon(x, y); }
-  static void Tick(LCD& c) { c.TimerLCD_Timer(); }
-  static Long TranslateColor(LCD& c, ModuleLCDComponent::ColorRef color) {
-    return c.TranslateColor(color, 0);
-  }
-
-  static Long& hMemDC(LCD& c) { return c.m_hMemDC; }
-  static Long hBitmap(const LCD& c) { return c.m_hBitmap; }
-  static Long hOldBitmap(const LCD& c) { return c.m_hOldBitmap; }
-  static Long Alignment(const LCD& c) { return c.m_Alignment; }
-  static Long BorderStyle(const LCD& c) { return c.m_BorderStyle; }
-  static LCD::Boolean Enabled(const LCD& c) { return c.m_Enabled; }
-  static const std::vector<model::Value>& Glyphs(const LCD& c) { return c.m_Glyphs; }
-
-  static host::Timer& Timer(LCD& c) { return c.TimerLCD(); }
-  static host::Shape& Shape(LCD& c, Integer index) { return c.ShapeBorder(index); }
-};
 
 namespace lcd_test {
 
@@ -264,8 +241,8 @@ inline Surface ControlShowing(int width, int height, const Surface& frame, Pixel
 
 // The composed control: two outline rings (when shown) around `interior`, which fills the
 // rest from (2, 2).
-inline Surface Framed(int width, int height, bool outlines, const Surface& interior,
-                      Pixel back = kBack) {
+inline Surface Bordered(int width, int height, bool outlines, const Surface& interior,
+                        Pixel back = kBack) {
   Surface s = ControlShowing(width, height, interior, back);
   if (!outlines) {
     for (int x = 0; x < width; ++x) {

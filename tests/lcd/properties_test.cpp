@@ -1,34 +1,22 @@
 // Alignment, BorderStyle and Enabled: writes, what is stored and restored with the window,
 // the clicks raised to the container, and the members the control publishes.
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/FormOrvanta.h"
 #include "platform/model/failure.h"
 #include "tests/lcd/lcd_fixture.h"
 
 namespace orv::lcd_test {
 namespace {
 
-namespace fs = std::filesystem;
 using model::ErrorNumber;
 using model::Value;
 
 class PropertiesTest : public LcdTest {
  protected:
-  void LoadDemo() { Start(ProjectOrvanta()); }
-
   void ExpectApplied(LCD::Boolean enabled, model::Int16 border_style) {
     EXPECT_EQ(site().enabled, enabled) << "the host control's Enabled";
     EXPECT_EQ(Access::Shape(lcd(), 0).BorderStyle(), border_style) << "ShapeBorder(0)";
@@ -36,7 +24,7 @@ class PropertiesTest : public LcdTest {
   }
 
   void ExpectOutlinesShown(bool shown) {
-    EXPECT_TRUE(SameImage(ControlOnWindow(), Framed(249, 33, shown, Blank(245, 29, kBack))))
+    EXPECT_TRUE(SameImage(ControlOnWindow(), Bordered(249, 33, shown, Blank(245, 29, kBack))))
         << (shown ? "expected both outlines" : "expected no outline");
   }
 
@@ -158,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                "[" + Entry("Alignment", "text", R"("centre")") + "," +
                    Entry("Enabled", "boolean", "false") + "]",
                0, 1, model::kFalse},
-        // BorderStyle keeps the 0 of a new instance, so the frame is hidden.
+        // BorderStyle keeps the 0 of a new instance, so the border is hidden.
         Stored{"BorderStyleThatIsNotANumber",
                "[" + Entry("Alignment", "int32", "2") + "," + Entry("BorderStyle", "text", R"("thick")") + "]",
                2, 0, model::kTrue},
@@ -190,137 +178,6 @@ TEST_F(PropertiesTest, AStoredBorderStyleTooLargeFor16BitsLeavesTheShapesAsDefin
 TEST_F(PropertiesTest, SavingDefaultsStoresNoneOfTheThreeKeys) {
   Load();
   EXPECT_EQ(SavedKeys(), (Keys{"_extentx", "_extenty"}));
-}
-
-TEST_F(PropertiesTest, TheDemosLCD1IsRestoredCentredAndSavesOnlyItsAlignment) {
-  LoadDemo();
-  EXPECT_EQ(lcd().Alignment(), 2);
-  EXPECT_EQ(lcd().BorderStyle(), 1);
-  EXPECT_EQ(lcd().Enabled(), model::kTrue);
-  ExpectApplied(model::kTrue, 1);
-
-  app().RunFor(std::chrono::milliseconds(50));  // Form_Load started it; the first tick
-  const Surface clock = Frame(245, 29, Cells("10:30:59", {68, 86, 104, 110, 128, 146, 152, 170}));
-  EXPECT_TRUE(SameImage(ControlPixels(), ControlShowing(249, 33, clock)));
-
-  const auto saved = app().Save(*form_).controls.at(0).properties;
-  ASSERT_EQ(saved.size(), 3u);
-  EXPECT_EQ(saved[0].key, "_extentx");
-  EXPECT_EQ(saved[1].key, "_extenty");
-  EXPECT_EQ(saved[2].key, "Alignment");
-  EXPECT_EQ(saved[2].value.Describe(), Value::Int32(2).Describe());
-}
-
-TEST_F(PropertiesTest, ASavedWindowReadBackSavesTheSameText) {
-  LoadDemo();
-  lcd().SetAlignment(1);
-  lcd().SetBorderStyle(0);
-  lcd().SetEnabled(model::kFalse);
-  definition_ = host::WriteFormDefinition(app().Save(*form_));
-  Close();
-
-  host::Project project = ProjectOrvanta();
-  project.forms = {{"FormOrvanta", definition_, [] { return std::make_unique<FormOrvanta>(); }}};
-  Start(std::move(project));
-  EXPECT_EQ(lcd().Alignment(), 1);
-  EXPECT_EQ(lcd().BorderStyle(), 0);
-  EXPECT_EQ(lcd().Enabled(), model::kFalse);
-  EXPECT_EQ(host::WriteFormDefinition(app().Save(*form_)), definition_);
-}
-
-// --- saving to a file that cannot be replaced ----------------------------------------------------
-// The tests run as root, whom permissions do not stop; these places fail for root too.
-
-// Everything under dir: relative path -> content, "<dir>" for a directory.
-std::map<std::string, std::string> Contents(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    const std::string rel = fs::relative(e.path(), dir).string();
-    if (e.is_directory()) {
-      out[rel] = "<dir>";
-    } else {
-      std::ifstream in(e.path());
-      std::ostringstream text;
-      text << in.rdbuf();
-      out[rel] = text.str();
-    }
-  }
-  return out;
-}
-
-class SaveToFileTest : public PropertiesTest {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orvanta-save-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-    PropertiesTest::TearDown();
-  }
-
-  void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-
-  // SaveToFile raises a file error and leaves the folder exactly as it was.
-  void ExpectRefusedAndUntouched(const fs::path& path) {
-    const auto before = Contents(dir_);
-    try {
-      app().SaveToFile(*form_, path.string());
-      ADD_FAILURE() << "expected SaveToFile to fail for " << path;
-    } catch (const model::Failure& f) {
-      EXPECT_EQ(f.number(), ErrorNumber::kPathFileAccess) << f.what();
-      EXPECT_NE(std::string(f.what()).find(path.string()), std::string::npos)
-          << "the message names the path: " << f.what();
-    }
-    EXPECT_EQ(Contents(dir_), before) << "the old file changed or a temporary file was left";
-  }
-
-  fs::path dir_;
-};
-
-TEST_F(SaveToFileTest, ReplacesAnOldFileWithTheSavedDefinition) {
-  LoadDemo();
-  Write(dir_ / "form.json", "old");
-  app().SaveToFile(*form_, (dir_ / "form.json").string());
-  EXPECT_EQ(Contents(dir_), (std::map<std::string, std::string>{
-                                {"form.json", host::WriteFormDefinition(app().Save(*form_))}}));
-}
-
-TEST_F(SaveToFileTest, IntoAFolderThatIsARegularFileFailsAndChangesNothing) {
-  LoadDemo();
-  Write(dir_ / "folder", "old");
-  ExpectRefusedAndUntouched(dir_ / "folder" / "form.json");
-}
-
-// The temporary file is written beside it; renaming it over a directory fails.
-TEST_F(SaveToFileTest, OverADirectoryFailsAndLeavesNoTemporaryFile) {
-  LoadDemo();
-  fs::create_directory(dir_ / "form.json");
-  Write(dir_ / "form.json" / "inside", "old");
-  ExpectRefusedAndUntouched(dir_ / "form.json");
-}
-
-// An immutable file cannot be replaced, even by root.
-TEST_F(SaveToFileTest, OverAnImmutableOldFileFailsAndLeavesItAsItWas) {
-  LoadDemo();
-  const fs::path old = dir_ / "form.json";
-  Write(old, "old");
-  const int fd = ::open(old.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  int flags = 0;
-  bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags |= FS_IMMUTABLE_FL;
-  immutable = immutable && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  if (!immutable) {
-    ::close(fd);
-    GTEST_SKIP() << "this file system or process cannot mark a file immutable";
-  }
-  ExpectRefusedAndUntouched(old);
-  flags &= ~FS_IMMUTABLE_FL;
-  EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
-  ::close(fd);
 }
 
 // --- clicks ------------------------------------------------------------------------------------
@@ -364,16 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"ClickWhileDisabled", false, model::kFalse, {}},
                       ClickCase{"DoubleClickWhileDisabled", true, model::kFalse, {}}),
     [](const auto& test) { return std::string(test.param.name); });
-
-TEST_F(PropertiesTest, AClickOnTheDemoWindowGoesUnhandled) {
-  LoadDemo();
-  const host::WindowId window = backend().windows().begin()->first;
-  backend().DoubleClick(window, 20, 20);
-  ::testing::internal::CaptureStderr();
-  app().RunFor(std::chrono::milliseconds(100));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(app().Forms().size(), 1u);
-}
 
 // --- published members -------------------------------------------------------------------------
 

@@ -1,18 +1,12 @@
 // The tick: the glyph table, where the time text is placed, which pixels each frame holds,
 // what a failing step leaves, colours, and that ticks give back everything they make.
 
-#include <unistd.h>
-
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <string>
 
-#include "app/FormOrvanta.h"
-#include "platform/backends/headless/png.h"
 #include "platform/model/failure.h"
 #include "tests/lcd/lcd_fixture.h"
 
@@ -375,60 +369,6 @@ INSTANTIATE_TEST_SUITE_P(Utf8, AMultiByteCharacter,
                                            MultiByteCase{"ThreeBytesFullwidthColon", "\uFF1A"},
                                            MultiByteCase{"FourBytes", "\U0001F550"}),
                          [](const auto& test) { return std::string(test.param.name); });
-
-// --- the demo window, recorded -----------------------------------------------------------------
-
-std::string SelfPath() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "lcd_renderer_tests";
-}
-
-// Compares with golden/<name>.png; ORVANTA_RECORD=1 writes it instead. On a mismatch the
-// actual image and a diff (differing pixels magenta) are written beside it.
-void ExpectMatchesGolden(const Surface& actual, const std::string& name) {
-  const std::string base = std::string(ORVANTA_LCD_GOLDEN_DIR) + "/" + name;
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string rerecord = "ORVANTA_RECORD=1 " + SelfPath() + " --gtest_filter=" +
-                               info->test_suite_name() + "." + info->name();
-  if (const char* record = std::getenv("ORVANTA_RECORD"); record != nullptr && std::string(record) == "1") {
-    backends::WritePng(actual, base + ".png");
-    std::cout << "recorded " << base << ".png\n";
-    return;
-  }
-  Surface golden;
-  try {
-    golden = backends::ReadPng(base + ".png");
-  } catch (const std::exception& e) {
-    FAIL() << e.what() << "\nto record it: " << rerecord;
-  }
-  const ::testing::AssertionResult same = SameImage(actual, golden);
-  if (same) return;
-  backends::WritePng(actual, base + ".actual.png");
-  Surface diff = actual;
-  if (golden.width == actual.width && golden.height == actual.height) {
-    for (int y = 0; y < actual.height; ++y) {
-      for (int x = 0; x < actual.width; ++x) {
-        if (actual.at(x, y) != golden.at(x, y)) Put(diff, x, y, 0xFF00FF);
-      }
-    }
-  }
-  backends::WritePng(diff, base + ".diff.png");
-  ADD_FAILURE() << name << ": " << same.message() << "\nactual: " << base << ".actual.png\ndiff:   "
-                << base << ".diff.png\nif the new image is right, re-record: " << rerecord;
-}
-
-TEST_F(RendererTest, TheDemoWindowAtTenThirtyFiftyNineMatchesItsRecording) {
-  Start(ProjectOrvanta());  // Form_Load shows the clock
-  app().RunFor(std::chrono::milliseconds(50));  // its first tick
-  const Surface& window = app().WindowPixels(*form_);
-  // Independently of the recording: the centred clock inside its frame at (8, 8).
-  const Surface clock = Frame(245, 29, Cells(kTime, {68, 86, 104, 110, 128, 146, 152, 170}));
-  EXPECT_TRUE(SameImage(Crop(window, 8, 8, 249, 33), Framed(249, 33, true, clock)));
-  ExpectMatchesGolden(window, "demo_window_103059");
-  app().Unload(*form_);
-  EXPECT_EQ(LiveObjects(), 0) << "Form_Unload's Clear freed the surface";
-}
 
 }  // namespace
 }  // namespace orv::lcd_test

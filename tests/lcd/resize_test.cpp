@@ -14,11 +14,11 @@ namespace {
 class ResizeTest : public LcdTest {
  protected:
   // The stopped control as the window shows it: rings around BackColor.
-  void ExpectFramedOnTheWindow(int width, bool outlines = true) {
+  void ExpectBorderedOnTheWindow(int width, bool outlines = true) {
     EXPECT_EQ(site().width, width);
     EXPECT_EQ(site().height, 33);
     EXPECT_TRUE(SameImage(ControlOnWindow(),
-                          Framed(width, 33, outlines, Blank(width - 4, 29, kBack))));
+                          Bordered(width, 33, outlines, Blank(width - 4, 29, kBack))));
     // Beyond the control's right and bottom edges lies the window's own background.
     const Surface& w = Window();
     for (int y = site().top; y < site().top + 33; ++y) {
@@ -49,14 +49,14 @@ TEST_F(ResizeTest, AnInstanceOfTheDesignSizeEndsThirtyThreePixelsHigh) {
   EXPECT_EQ(lcd().ScaleHeight(), 33.0f);
   EXPECT_EQ(lcd().Height(), 495.0f) << "twips";
   ExpectShapes(160, 33, 158, 31);
-  ExpectFramedOnTheWindow(160);
+  ExpectBorderedOnTheWindow(160);
 }
 
 // The grey ring, the white ring and the interior neither overlap nor leave a gap.
 TEST_F(ResizeTest, TheDemoSizedInstanceShowsItsTwoRingsAroundTheClockInterior) {
   Load();
   ExpectShapes(249, 33, 247, 31);
-  ExpectFramedOnTheWindow(249);
+  ExpectBorderedOnTheWindow(249);
   const Surface c = ControlOnWindow();
   EXPECT_EQ(c.at(0, 0), kGrey);
   EXPECT_EQ(c.at(248, 32), kGrey);
@@ -69,7 +69,7 @@ TEST_F(ResizeTest, TheDemoSizedInstanceShowsItsTwoRingsAroundTheClockInterior) {
   lcd().Show();
   TickShowing("88:88:88");
   const Surface clock = Frame(245, 29, Cells("88:88:88", {7, 25, 43, 49, 67, 85, 91, 109}));
-  EXPECT_TRUE(SameImage(ControlOnWindow(), Framed(249, 33, true, clock)));
+  EXPECT_TRUE(SameImage(ControlOnWindow(), Bordered(249, 33, true, clock)));
   lcd().Clear();
 }
 
@@ -90,7 +90,7 @@ TEST_P(AResize, KeepsTheHeightAtThirtyThreeAndMovesTheOutlinesWithTheRightEdge) 
   EXPECT_EQ(lcd().Height(), 495.0f);
   const float w = static_cast<float>(c.width);
   ExpectShapes(w, 33, w - 2, 31);
-  ExpectFramedOnTheWindow(c.width);
+  ExpectBorderedOnTheWindow(c.width);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,13 +107,13 @@ TEST_F(ResizeTest, AtTwelveTwipsPerPixelTheHeightIs396TwipsAndStill33Pixels) {
   EXPECT_EQ(lcd().Height(), 396.0f);
   EXPECT_EQ(lcd().ScaleHeight(), 33.0f);
   ExpectShapes(311, 33, 309, 31);
-  ExpectFramedOnTheWindow(311);
+  ExpectBorderedOnTheWindow(311);
 }
 
 TEST_F(ResizeTest, WithBorderStyleZeroBothRingsShowTheBackColor) {
   Load();
   lcd().SetBorderStyle(0);
-  ExpectFramedOnTheWindow(249, /*outlines=*/false);
+  ExpectBorderedOnTheWindow(249, /*outlines=*/false);
   const Surface c = ControlOnWindow();
   EXPECT_EQ(c.at(0, 0), kBack) << "red 128, green 184, blue 0";
   EXPECT_EQ(c.at(1, 1), kBack);

@@ -19,7 +19,7 @@
 
 #include "app/FormOrvanta.h"
 #include "lcd/LCD.h"
-#include "lcd_fixture.h"
+#include "tests/lcd/lcd_fixture.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/host/host.h"
 #include "platform/host/testing.h"

@@ -2,22 +2,31 @@
 // The host's side of one user control instance: where it sits, its surface and context, its
 // constituents and its stored properties. Only the host and its tests include this.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/definition.h"
+#include "platform/host/shape.h"
+#include "platform/host/timer.h"
+#include "platform/model/numeric.h"
+#include "platform/raster/raster.h"
 
 namespace orv::host {
 
-// A position or size in twips as whole pixels, half to even; Failure(kOverflow) past 32 bits.
-std::int32_t TwipsToPixels(double twips, float twips_per_pixel);
-
-// A colour as the screen shows it: system-colour references resolved to their RGB.
-raster::Pixel ScreenPixel(ModuleLCDComponent::ColorRef color);
+class Application;
+class Form;
+class UserControl;
+struct ControlClass;
 
 struct ControlSite {
+  ControlSite() = default;
+  ~ControlSite();  // frees the surface's context
+  ControlSite(const ControlSite&) = delete;
+  ControlSite& operator=(const ControlSite&) = delete;
+
   Application* app = nullptr;
   Form* form = nullptr;
   UserControl* control = nullptr;

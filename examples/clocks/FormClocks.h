@@ -1,0 +1,34 @@
+#pragma once
+// The Clocks window: three clocks, LCD1 to LCD3. A click on a clock moves its time to the
+// next alignment (left, right, centre, and round again); a double click puts its frame on or
+// takes it off. Closing the window saves it as the user left it.
+
+#include <string_view>
+
+#include "lcd/LCD.h"
+#include "platform/host/host.h"
+#include "saved_window.h"
+
+namespace clocks {
+
+class FormClocks : public orv::host::Form {
+ public:
+  // The window as the host registers it, loaded from `definition` (the text must outlive
+  // the application).
+  static orv::host::FormClass Class(std::string_view definition);
+
+  FormClocks();
+  // As it closes, the window saves itself through `app` to `saved`.
+  void SaveOnClose(orv::host::Application& app, SavedWindow& saved);
+
+  void Form_Load() override;
+  void Form_Unload(orv::model::Int16& Cancel) override;
+
+ private:
+  orv::LCD& Clock(std::string_view name);
+
+  orv::host::Application* app_ = nullptr;
+  SavedWindow* saved_ = nullptr;
+};
+
+}  // namespace clocks

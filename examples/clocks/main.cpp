@@ -1,0 +1,86 @@
+// Clocks: three clocks in one window, built on the installed Orvanta package. The window
+// comes back as the user left it; a saved copy that cannot be read is set aside and the
+// window starts from its built-in definition.
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include "FormClocks.h"
+#include "lcd/LCD.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/host/host.h"
+#include "saved_window.h"
+
+namespace orv::embedded {
+extern const std::string_view Clocks_json;
+}
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: clocks [--members | --help]\n"
+    "Three clocks in a window; a click changes a clock's alignment, a double click its frame.\n"
+    "  --members  the clock's published members, as a designer lists them\n";
+
+// Loads the window from `definition` and runs it until it closes. A definition that cannot
+// be read raises DefinitionError before any window opens.
+int RunClocks(orv::host::Backend& backend, std::string_view definition,
+              clocks::SavedWindow& saved) {
+  // [readme: main]
+  orv::host::Project project;
+  project.name = "Clocks";
+  project.startup_form = "FormClocks";
+  project.forms.push_back(clocks::FormClocks::Class(definition));
+  project.controls.push_back(orv::LCD::Class("Clocks.LCD"));
+  orv::host::Application app(backend, std::move(project));
+  auto& form = static_cast<clocks::FormClocks&>(app.LoadStartup());
+  form.SaveOnClose(app, saved);
+  return app.Run();
+  // [readme: end]
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::fprintf(stderr, "clocks: too many arguments\n%s", kUsage);
+    return 2;
+  }
+  if (argc == 2) {
+    if (std::strcmp(argv[1], "--members") == 0) {
+      const orv::LCD clock;
+      std::fputs(orv::host::DescribeMembers(clock).c_str(), stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    std::fprintf(stderr, "clocks: unknown argument '%s'\n%s", argv[1], kUsage);
+    return 2;
+  }
+
+  clocks::SavedWindow saved = clocks::SavedWindow::FromEnvironment();
+  try {
+    // The one place that picks the window system.
+    orv::backends::SdlBackend backend("clocks");
+    if (const std::optional<std::string> text = saved.Read()) {
+      try {
+        return RunClocks(backend, *text, saved);
+      } catch (const orv::host::DefinitionError& e) {
+        saved.SetAside(e.what());
+      }
+    }
+    try {
+      return RunClocks(backend, orv::embedded::Clocks_json, saved);
+    } catch (const orv::host::DefinitionError& e) {
+      std::fprintf(stderr, "clocks: %s\n", e.what());
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "clocks: cannot open a window: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,118 @@
+#include "saved_window.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace clocks {
+namespace {
+
+constexpr char kFolder[] = "orvanta-clocks";
+constexpr char kFile[] = "Clocks.json";
+
+void Say(const std::string& line) { std::fprintf(stderr, "clocks: %s\n", line.c_str()); }
+
+// mkdir -p, new folders private as the XDG layout asks. Folders that exist are only looked
+// at, so a read-only one is not an error until something is written into it.
+bool MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+      }
+    } else if (errno != ENOENT || (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)) {
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+SavedWindow SavedWindow::FromEnvironment() {
+  SavedWindow saved;
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG layout says.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::string base;
+  if (config != nullptr && config[0] == '/') {
+    base = config;
+  } else if (home != nullptr && home[0] == '/') {
+    base = std::string(home) + "/.config";
+  } else {
+    saved.unusable_ = "neither XDG_CONFIG_HOME nor HOME names a folder";
+    return saved;
+  }
+  saved.folder_ = base + "/" + kFolder;
+  saved.path_ = saved.folder_ + "/" + kFile;
+  return saved;
+}
+
+std::optional<std::string> SavedWindow::Read() {
+  if (path_.empty()) return std::nullopt;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    SetAside(std::strerror(errno));
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      SetAside(std::strerror(error));
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+void SavedWindow::SetAside(const std::string& error) {
+  std::string aside = path_ + ".damaged";
+  for (int n = 1; n <= 1000; ++n) {
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      Say(path_ + " could not be read and is set aside as " + aside + ": " + error);
+      return;
+    }
+    if (errno != EEXIST) break;
+    aside = path_ + ".damaged-" + std::to_string(n);
+  }
+  unusable_ = path_ + " could not be read nor set aside";
+  Say(path_ + " could not be read: " + error + "; it cannot be set aside (" +
+      std::strerror(errno) + ") and is kept as it is");
+}
+
+void SavedWindow::Save(orv::host::Application& app, orv::host::Form& form) {
+  if (!unusable_.empty()) {
+    Say("the window is not saved: " + unusable_);
+    return;
+  }
+  if (!MakeFolders(folder_)) {
+    Say("cannot save " + form.Name() + ": cannot make the folder " + folder_ + ": " +
+        std::strerror(errno));
+    return;
+  }
+  try {
+    app.SaveToFile(form, path_);
+  } catch (const std::exception& e) {
+    Say(e.what());
+  }
+}
+
+}  // namespace clocks

@@ -1,0 +1,128 @@
+#pragma once
+// The host's application: loads windows from their definitions, runs the message loop until
+// no window is left, composes what is on screen, saves definitions, and reports what handlers
+// pass back. Loading is application_load.cpp, the loop application_loop.cpp, composition
+// compose.cpp, saving save.cpp.
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/backend.h"
+#include "platform/host/definition.h"
+#include "platform/host/firing_skip.h"
+#include "platform/host/form.h"
+#include "platform/host/project.h"
+#include "platform/host/screen.h"
+#include "platform/host/user_control.h"
+#include "platform/raster/raster.h"
+
+namespace orv::host {
+
+struct ControlSite;
+
+class Application {
+ public:
+  // Calls setlocale(LC_ALL, "") once, so the time text follows the user's regional format.
+  Application(Backend& backend, Project project);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Whether timers leave out the firings their controls say would repeat the frame on screen
+  // (Timer::SkipFiringsBefore), or fire at every interval. What the windows show at every
+  // instant is the same either way; tests and benchmarks compare the two.
+  enum class Firings { kSkipRepeats, kEvery };
+  void SetFirings(Firings firings);
+  Firings firings() const { return firings_; }
+
+  // Creates a window from its definition with its controls, runs their lifecycle and
+  // Form_Load, and shows it. Raises DefinitionError for a bad definition and
+  // std::runtime_error when the backend cannot open a window.
+  Form& Load(std::string_view form_name);
+  Form& LoadStartup() { return Load(project_.startup_form); }
+
+  // Runs the message loop until no window is left; returns the exit status.
+  int Run();
+  // Runs the message loop until the backend's clock reaches `until` (or no window is left).
+  void RunUntil(Clock::time_point until);
+  void RunFor(Clock::duration duration) { RunUntil(backend_.Now() + duration); }
+
+  // Closes a window as its close button does: Form_Unload, then the controls' termination.
+  // False when Form_Unload cancelled (a window destroyed from outside cannot be kept).
+  bool Unload(Form& form, bool cancellable = true);
+
+  // The window's definition with each control's properties as its UserControl_WriteProperties
+  // writes them.
+  FormDefinition Save(Form& form);
+  // Writes Save(form) to path whole: a temporary file beside it renamed over the old one.
+  // Raises model::Failure with a one-line message when the file cannot be written.
+  void SaveToFile(Form& form, const std::string& path);
+
+  std::span<Form* const> Forms() const { return open_forms_view_; }
+  Backend& backend() { return backend_; }
+  const Screen& screen() const { return screen_; }
+
+  // A handler's failure goes here: one line on stderr naming object, handler and error.
+  void ReportFailure(std::string_view object, std::string_view handler, const std::exception& e);
+  // Runs a handler of a control's or a window's, reporting what it passes back.
+  template <typename Owner, typename Fn>
+  void RunHandler(Owner& owner, std::string_view handler, Fn&& fn);
+
+  // Sizes a control as its container does; UserControl_Resize runs when the pixel size
+  // changes.
+  void SizeControl(ControlSite& site, float width_twips, float height_twips);
+
+  // The composed client area of a window (what was last presented).
+  const raster::Surface& WindowPixels(const Form& form) const;
+
+  // Host side: every timer's skip ends (the firings it passed over count as run).
+  void CancelSkips();
+  // Host side: the last reading of both clocks the time text made; none after a clock step.
+  void NoteClockReading(const ClockReading& reading) { clock_reading_ = reading; }
+  const std::optional<ClockReading>& LastClockReading() const { return clock_reading_; }
+
+ private:
+  // Loading (application_load.cpp).
+  const FormClass& FormClassNamed(std::string_view form_name) const;
+  std::unique_ptr<UserControl> MakeControl(Form& form, const ControlPlacement& placement,
+                                           const ControlClass& cls, UserControlDefinition definition);
+  void StartControl(UserControl& control, const ControlPlacement& placement);
+
+  // The loop (application_loop.cpp).
+  void Loop(std::optional<Clock::time_point> until);
+  void DispatchBackendEvent(const Event& event);
+  void FireDueTimers();
+  std::optional<Clock::time_point> NextDeadline() const;
+  Form* FormOfWindow(WindowId id) const;
+  UserControl* ControlAt(Form& form, std::int32_t x, std::int32_t y) const;
+
+  void ComposeAndPresent();  // compose.cpp
+  void DestroyClosed();
+  std::string ProgramName() const;  // the project's name in lower case, as messages begin
+
+  Backend& backend_;
+  Project project_;
+  Screen screen_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  std::vector<Form*> open_forms_view_;
+  int exit_status_ = 0;
+  int dispatching_ = 0;  // inside the loop's handlers, closed windows wait to be destroyed
+  Firings firings_ = Firings::kSkipRepeats;
+  std::optional<ClockReading> clock_reading_;
+};
+
+template <typename Owner, typename Fn>
+void Application::RunHandler(Owner& owner, std::string_view handler, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    ReportFailure(owner.Name(), handler, e);
+  }
+}
+
+}  // namespace orv::host

@@ -1,0 +1,178 @@
+// Loading a window: its definition and its controls' definitions are read and checked first,
+// then small builders make the window's site, each control's site with its constituents, and
+// the lifecycle runs.
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/host/application.h"
+#include "platform/host/control_site.h"
+#include "platform/host/form_site.h"
+#include "platform/host/screen_units.h"
+
+namespace orv::host {
+namespace {
+
+// The host's default for a window's background: the system's button-face colour.
+constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
+
+using ClassAndDefinition = std::pair<const ControlClass*, UserControlDefinition>;
+
+// Every control's class and its own definition, read before anything is created.
+std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
+                                                 const std::vector<ControlClass>& known,
+                                                 const std::string& source) {
+  std::vector<ClassAndDefinition> classes;
+  for (std::size_t i = 0; i < def.controls.size(); ++i) {
+    const ControlPlacement& p = def.controls[i];
+    const ControlClass* cls = nullptr;
+    for (const auto& c : known) {
+      if (SameName(c.class_id, p.class_id)) cls = &c;
+    }
+    if (cls == nullptr) {
+      throw DefinitionError(source + ": /Controls/" + std::to_string(i) +
+                            "/Class: unknown control class \"" + p.class_id + "\"");
+    }
+    classes.emplace_back(cls, ReadUserControlDefinition(cls->definition, cls->class_id));
+  }
+  return classes;
+}
+
+WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const Project& project) {
+  WindowSpec request;
+  request.caption = def.caption;
+  request.client_width = TwipsToPixels(def.client_width, screen.TwipsPerPixelX());
+  request.client_height = TwipsToPixels(def.client_height, screen.TwipsPerPixelY());
+  request.centred = def.startup_position == 2;
+  request.icon_size = project.icon_size;
+  request.icon_pixels.assign(project.icon.begin(), project.icon.end());
+  return request;
+}
+
+// The window's site before its window is open: nothing presented yet, all background.
+std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowSpec& request) {
+  auto site = std::make_unique<FormSite>();
+  site->name = def.name;
+  site->caption = def.caption;
+  site->client_width = std::max(request.client_width, 1);
+  site->client_height = std::max(request.client_height, 1);
+  site->background = ScreenPixel(kButtonFace);
+  site->composed.width = site->client_width;
+  site->composed.height = site->client_height;
+  site->composed.pixels.assign(static_cast<std::size_t>(site->client_width) *
+                                   static_cast<std::size_t>(site->client_height),
+                               site->background);
+  return site;
+}
+
+// The control's timers and shapes, as its own definition lists them.
+void BuildConstituents(ControlSite& site, Clock::time_point now) {
+  for (const ConstituentDefinition& c : site.definition.constituents) {
+    if (c.kind == ConstituentKind::kTimer) {
+      site.timers.push_back(std::make_unique<Timer>(site, c, now));
+    } else {
+      site.shapes.push_back(std::make_unique<Shape>(site, c));
+    }
+  }
+}
+
+// A control's site where its placement puts it, with its constituents and its surface.
+std::unique_ptr<ControlSite> BuildControlSite(Application& app, Form& form, UserControl& control,
+                                              const ControlPlacement& p, const ControlClass& cls,
+                                              UserControlDefinition definition) {
+  auto site = std::make_unique<ControlSite>();
+  site->app = &app;
+  site->form = &form;
+  site->control = &control;
+  site->name = p.name;
+  site->cls = &cls;
+  site->back_color = definition.back_color;
+  site->definition = std::move(definition);
+  BuildConstituents(*site, app.backend().Now());
+  const Screen& screen = app.screen();
+  site->left = TwipsToPixels(p.left, screen.TwipsPerPixelX());
+  site->top = TwipsToPixels(p.top, screen.TwipsPerPixelY());
+  site->width = TwipsToPixels(p.width, screen.TwipsPerPixelX());
+  site->height = TwipsToPixels(p.height, screen.TwipsPerPixelY());
+  site->width_twips = static_cast<float>(p.width);
+  site->height_twips = static_cast<float>(p.height);
+  site->Reallocate();
+  return site;
+}
+
+}  // namespace
+
+const FormClass& Application::FormClassNamed(std::string_view form_name) const {
+  const FormClass* fc = nullptr;
+  for (const auto& f : project_.forms) {
+    if (SameName(f.name, form_name)) fc = &f;
+  }
+  if (fc == nullptr) {
+    throw DefinitionError(project_.name + ": no window named \"" + std::string(form_name) + "\"");
+  }
+  return *fc;
+}
+
+Form& Application::Load(std::string_view form_name) {
+  const FormClass& fc = FormClassNamed(form_name);
+  FormDefinition def = ReadFormDefinition(fc.definition, fc.name);
+  std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
+  const WindowSpec request = WindowRequest(def, screen_, project_);
+
+  std::unique_ptr<Form> owned = fc.make();
+  Form& form = *owned;
+  form.site_ = BuildFormSite(def, request);
+  form.site_->window = backend_.OpenWindow(request);
+  forms_.push_back(std::move(owned));
+  open_forms_view_.push_back(&form);
+
+  for (std::size_t i = 0; i < def.controls.size(); ++i) {
+    const ControlPlacement& p = def.controls[i];
+    std::unique_ptr<UserControl> control =
+        MakeControl(form, p, *classes[i].first, std::move(classes[i].second));
+    UserControl& ctl = *control;
+    form.site_->controls.push_back(std::move(control));
+    StartControl(ctl, p);
+  }
+  form.site_->definition = std::move(def);
+
+  RunHandler(form, "Form_Load", [&] { form.Form_Load(); });
+  ComposeAndPresent();
+  if (!form.site_->closed) backend_.ShowWindow(form.site_->window);
+  return form;
+}
+
+std::unique_ptr<UserControl> Application::MakeControl(Form& form, const ControlPlacement& p,
+                                                      const ControlClass& cls,
+                                                      UserControlDefinition definition) {
+  std::unique_ptr<UserControl> control = cls.make();
+  control->site_ = BuildControlSite(*this, form, *control, p, cls, std::move(definition));
+  return control;
+}
+
+// The control's lifecycle up to its first sizing: Initialize, its properties, Resize.
+void Application::StartControl(UserControl& ctl, const ControlPlacement& p) {
+  RunHandler(ctl, "UserControl_Initialize", [&] { ctl.UserControl_Initialize(); });
+  if (p.properties.empty()) {
+    RunHandler(ctl, "UserControl_InitProperties", [&] { ctl.UserControl_InitProperties(); });
+  } else {
+    PropertyBag bag(p.properties);
+    RunHandler(ctl, "UserControl_ReadProperties", [&] { ctl.UserControl_ReadProperties(bag); });
+    ctl.site()->CancelSkips();
+  }
+  RunHandler(ctl, "UserControl_Resize", [&] { ctl.UserControl_Resize(); });
+}
+
+void Application::SizeControl(ControlSite& site, float width_twips, float height_twips) {
+  const std::int32_t w = TwipsToPixels(width_twips, screen_.TwipsPerPixelX());
+  const std::int32_t h = TwipsToPixels(height_twips, screen_.TwipsPerPixelY());
+  site.width_twips = width_twips;
+  site.height_twips = height_twips;
+  if (w == site.width && h == site.height) return;
+  site.width = std::max(w, 0);
+  site.height = std::max(h, 0);
+  site.Reallocate();
+  RunHandler(*site.control, "UserControl_Resize", [&] { site.control->UserControl_Resize(); });
+}
+
+}  // namespace orv::host

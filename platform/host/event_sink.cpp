@@ -1,0 +1,28 @@
+#include "platform/host/event_sink.h"
+
+#include <algorithm>
+
+#include "platform/host/property_bag.h"
+
+namespace orv::host {
+
+bool EventSink::CallHandler(std::string_view handler_name) {
+  for (auto& [name, handler] : handlers_) {
+    if (SameName(name, handler_name)) {
+      handler();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool EventSink::Handles(std::string_view handler_name) const {
+  return std::any_of(handlers_.begin(), handlers_.end(),
+                     [&](const auto& h) { return SameName(h.first, handler_name); });
+}
+
+void EventSink::Bind(std::string handler_name, std::function<void()> handler) {
+  handlers_.emplace_back(std::move(handler_name), std::move(handler));
+}
+
+}  // namespace orv::host

@@ -1,0 +1,42 @@
+#pragma once
+// The host's side of one window: its definition, its window, its controls, and what of it
+// is on screen. Only the host and its tests include this.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/backend.h"
+#include "platform/host/definition.h"
+#include "platform/raster/raster.h"
+
+namespace orv::host {
+
+class UserControl;
+
+struct FormSite {
+  FormSite();
+  ~FormSite();  // destroys the controls
+  FormSite(const FormSite&) = delete;
+  FormSite& operator=(const FormSite&) = delete;
+
+  std::string name;
+  std::string caption;
+  FormDefinition definition;
+  WindowId window = 0;
+  std::int32_t client_width = 0, client_height = 0;
+  raster::Pixel background = 0;
+  std::vector<std::unique_ptr<UserControl>> controls;
+
+  // What was last presented: the composed client area, and each control's surface and look
+  // versions at that time (two entries a control).
+  raster::Surface composed;
+  std::vector<std::uint64_t> shown_versions;
+
+  bool closed = false;
+  UserControl* pressed = nullptr;  // the control a left button went down on
+  bool suppress_click = false;     // the press was a double click's second
+};
+
+}  // namespace orv::host

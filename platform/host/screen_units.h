@@ -1,0 +1,16 @@
+#pragma once
+// Twips and colours as the screen takes them.
+
+#include <cstdint>
+
+#include "platform/raster/raster.h"
+
+namespace orv::host {
+
+// A position or size in twips as whole pixels, half to even; Failure(kOverflow) past 32 bits.
+std::int32_t TwipsToPixels(double twips, float twips_per_pixel);
+
+// A colour as the screen shows it: system-colour references resolved to their RGB.
+raster::Pixel ScreenPixel(ModuleLCDComponent::ColorRef color);
+
+}  // namespace orv::host

@@ -1,0 +1,44 @@
+#pragma once
+// A rectangle outline drawn over the control's surface when the window is composed.
+// Positions and sizes are in the control's pixels.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/host/definition.h"
+#include "platform/model/numeric.h"
+#include "platform/raster/types.h"
+
+namespace orv::host {
+
+struct ControlSite;
+
+class Shape {
+ public:
+  Shape(ControlSite& site, const ConstituentDefinition& definition);
+
+  void SetBorderStyle(model::Int16 style);  // 0: none, anything else: solid
+  model::Int16 BorderStyle() const { return border_style_; }
+  void SetWidth(float pixels);
+  void SetHeight(float pixels);
+  float Width() const { return width_; }
+  float Height() const { return height_; }
+  float Left() const { return left_; }
+  float Top() const { return top_; }
+  ModuleLCDComponent::ColorRef BorderColor() const { return border_color_; }
+  const std::string& Name() const { return name_; }
+  std::int32_t Index() const { return index_; }  // -1 outside a control array
+
+ private:
+  // "ShapeBorder(0).Width": the member as injected faults name it.
+  std::string MemberName(const char* member) const;
+
+  ControlSite* site_;
+  std::string name_;
+  std::int32_t index_;
+  float left_, top_, width_, height_;
+  ModuleLCDComponent::ColorRef border_color_;
+  model::Int16 border_style_;
+};
+
+}  // namespace orv::host
