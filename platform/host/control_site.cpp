@@ -31,7 +31,9 @@ void ControlSite::Reallocate() {
 }
 
 void ControlSite::CancelSkips() {
-  for (auto& t : timers) t->EndSkip(app->backend().Now());
+  if (app == nullptr) return;  // not sited yet: no timer has a skip
+  const Clock::time_point now = app->backend().Now();
+  for (auto& t : timers) t->EndSkip(now);
 }
 
 }  // namespace orv::host

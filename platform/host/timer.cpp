@@ -24,7 +24,7 @@ model::Boolean Timer::Enabled() const {
 }
 
 void Timer::SetEnabled(model::Boolean enabled) {
-  EndSkip(site_->app->backend().Now());
+  if (skip_) EndSkip(site_->app->backend().Now());
   CheckFault(site_->control, name_ + ".Enabled");
   const bool on = enabled != model::kFalse;
   if (on && !enabled_) deadline_ = site_->app->backend().Now() + std::chrono::milliseconds(interval_);
