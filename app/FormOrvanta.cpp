@@ -29,6 +29,8 @@ host::Project ProjectOrvanta() {
   project.controls.push_back(LCD::Class("ProjectOrvanta.LCD"));
   project.icon_size = resources::kIconSize;
   project.icon = resources::IconPixels();
+  project.small_icon_size = resources::kSmallIconSize;
+  project.small_icon = resources::SmallIconPixels();
   return project;
 }
 

@@ -1,13 +1,20 @@
 // Orvanta: hands the project to the host with FormOrvanta as the start-up window.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 #include "app/FormOrvanta.h"
 #include "app/version.h"
-#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/desktop/desktop.h"
 #include "platform/host/definition.h"
+#include "platform/model/failure.h"
 
 namespace {
 
@@ -15,38 +22,90 @@ constexpr char kUsage[] =
     "usage: orvanta [--help | --version]\n"
     "Shows the time of day as a liquid-crystal seven-segment clock in a small window.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "orvanta: too many arguments\n%s", kUsage);
-    return 2;
-  }
-  if (argc == 2) {
-    if (std::strcmp(argv[1], "--version") == 0) {
-      std::printf("%s %s\n", orv::version::kProductName, orv::version::kProductVersion);
-      return 0;
+// A closed standard descriptor would be the next one opened, the X connection's as like as
+// not, and a line meant for stderr would go into the X protocol stream.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != -1 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
     }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      std::printf("%s", kUsage);
-      return 0;
-    }
-    std::fprintf(stderr, "orvanta: unknown argument '%s'\n%s", argv[1], kUsage);
-    return 2;
   }
+}
 
+// Writes text to stdout whole; a failed write is the command's failure.
+int Print(const char* text, const char* what) {
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "orvanta: cannot write %s: %s\n", what, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+bool OutOfMemory(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return true;
+  const auto* failure = dynamic_cast<const orv::model::Failure*>(&e);
+  return failure != nullptr && failure->number() == orv::model::ErrorNumber::kOutOfMemory;
+}
+
+// Each step of the start says in one line what failed in it.
+enum class Step { kDisplay, kWindow, kRunning };
+
+int Fail(Step step, const std::exception& e) {
+  if (OutOfMemory(e)) {
+    const char* when = step == Step::kDisplay  ? "connecting to the display"
+                       : step == Step::kWindow ? "opening the window"
+                                               : "running";
+    std::fprintf(stderr, "orvanta: out of memory while %s\n", when);
+  } else if (step == Step::kRunning) {
+    std::fprintf(stderr, "orvanta: %s\n", e.what());
+  } else {
+    std::fprintf(stderr, "orvanta: cannot open a window: %s\n", e.what());
+  }
+  return 1;
+}
+
+int Run() {
+  Step step = Step::kDisplay;
   try {
-    orv::backends::SdlBackend backend;
-    orv::host::Application app(backend, orv::ProjectOrvanta());
+    const auto backend = orv::backends::OpenDesktopBackend("orvanta");
+    step = Step::kWindow;
+    orv::host::Application app(*backend, orv::ProjectOrvanta());
     try {
       app.LoadStartup();
     } catch (const orv::host::DefinitionError& e) {
       std::fprintf(stderr, "orvanta: %s\n", e.what());
       return 1;
     }
+    step = Step::kRunning;
     return app.Run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "orvanta: cannot open a window: %s\n", e.what());
-    return 1;
+    return Fail(step, e);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
+  if (argc > 2) {
+    std::fprintf(stderr, "orvanta: too many arguments\n%s", kUsage);
+    return 2;
+  }
+  if (argc == 2) {
+    if (std::strcmp(argv[1], "--version") == 0) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%s %s\n", orv::version::kProductName,
+                    orv::version::kProductVersion);
+      return Print(line, "--version");
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+      return Print(kUsage, "--help");
+    }
+    std::fprintf(stderr, "orvanta: unknown argument '%s'\n%s", argv[1], kUsage);
+    return 2;
+  }
+  return Run();
 }

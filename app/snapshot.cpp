@@ -2,11 +2,19 @@
 // and writes its client area to a PNG, so a person (or an end-to-end test) can see exactly
 // what the window should show.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/FormOrvanta.h"
 #include "platform/backends/headless/headless_backend.h"
@@ -18,29 +26,99 @@ constexpr char kUsage[] =
     "usage: orvanta-snapshot --out FILE [--time HH:MM:SS] [--dpi N]\n"
     "Writes the window's client area after the clock's first tick.\n";
 
+// The whole of text as a number in [low, high], or nullopt.
+template <typename T>
+std::optional<T> Whole(std::string_view text, T low, T high) {
+  T value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+struct TimeOfDay {
+  int h, m, s;
+};
+
+// Exactly HH:MM:SS, two digits each; a leap second is not a time the clock can be set to.
+std::optional<TimeOfDay> ParseTime(std::string_view text) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  const auto h = Whole(text.substr(0, 2), 0, 23);
+  const auto m = Whole(text.substr(3, 2), 0, 59);
+  const auto s = Whole(text.substr(6, 2), 0, 59);
+  if (!h || !m || !s) return std::nullopt;
+  return TimeOfDay{*h, *m, *s};
+}
+
+bool IsRegularOrMissing(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+// Writes the PNG to `target`; a failure names `path` and the system's reason.
+void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
+             const std::string& path) {
+  errno = 0;
+  try {
+    orv::backends::WritePng(pixels, target);
+  } catch (const std::exception& e) {
+    const int error = errno;
+    throw std::runtime_error("cannot write " + path + ": " +
+                             (error != 0 ? std::strerror(error) : e.what()));
+  }
+}
+
+// The PNG is written beside its path and renamed over it, so a failed write leaves no partial
+// file; a device or pipe (/dev/stdout) is written directly.
+void Write(const orv::raster::Surface& pixels, const std::string& path) {
+  if (!IsRegularOrMissing(path)) {
+    WriteAs(pixels, path, path);
+    return;
+  }
+  const std::string temporary = path + ".partial-" + std::to_string(::getpid());
+  try {
+    WriteAs(pixels, temporary, path);
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string out;
-  int h = 10, m = 30, s = 59;
-  float dpi = 96;
+  TimeOfDay time{10, 30, 59};
+  int dpi = 96;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (arg == "--out" && has_value) {
       out = argv[++i];
     } else if (arg == "--time" && has_value) {
-      if (std::sscanf(argv[++i], "%d:%d:%d", &h, &m, &s) != 3 || h < 0 || h > 23 || m < 0 ||
-          m > 59 || s < 0 || s > 60) {
-        std::fprintf(stderr, "orvanta-snapshot: --time wants HH:MM:SS, got '%s'\n", argv[i]);
+      const auto parsed = ParseTime(argv[++i]);
+      if (!parsed) {
+        std::fprintf(stderr,
+                     "orvanta-snapshot: --time wants HH:MM:SS (00:00:00 to 23:59:59), got '%s'\n",
+                     argv[i]);
         return 2;
       }
+      time = *parsed;
     } else if (arg == "--dpi" && has_value) {
-      dpi = std::strtof(argv[++i], nullptr);
-      if (!(dpi >= 24 && dpi <= 960)) {
-        std::fprintf(stderr, "orvanta-snapshot: --dpi wants 24 to 960, got '%s'\n", argv[i]);
+      const auto parsed = Whole(std::string_view(argv[++i]), 24, 960);
+      if (!parsed) {
+        std::fprintf(stderr,
+                     "orvanta-snapshot: --dpi wants a whole number from 24 to 960, got '%s'\n",
+                     argv[i]);
         return 2;
       }
+      dpi = *parsed;
     } else if (arg == "--help") {
       std::printf("%s", kUsage);
       return 0;
@@ -56,14 +134,16 @@ int main(int argc, char** argv) {
 
   try {
     orv::host::ScreenMetrics metrics;
-    metrics.twips_per_pixel_x = metrics.twips_per_pixel_y = 1440.0f / dpi;
+    metrics.twips_per_pixel_x = metrics.twips_per_pixel_y = 1440.0f / static_cast<float>(dpi);
+    // No screen to fit: the window at 960 DPI is larger than any default.
+    metrics.width = metrics.height = 16384;
     orv::backends::HeadlessBackend backend(metrics);
-    backend.SetLocalTime(h, m, s);
+    backend.SetLocalTime(time.h, time.m, time.s);
     orv::host::Application app(backend, orv::ProjectOrvanta());
     orv::host::Form& form = app.LoadStartup();
     // The first frame is drawn at the timer's first tick after the window loads.
     app.RunFor(std::chrono::milliseconds(50));
-    orv::backends::WritePng(app.WindowPixels(form), out);
+    Write(app.WindowPixels(form), out);
     app.Unload(form);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanta-snapshot: %s\n", e.what());

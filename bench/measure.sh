@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Whole-process figures of orvanta beside xclock, on one private Xvfb, in the same run.
 #
-#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [EVERY_FIRING]
+#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL [EVERY_FIRING]]
 #
-# ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it,
-# EVERY_FIRING the bench-only orvanta-every-firing (the same program with its clock firing at
-# every 50 ms interval instead of leaving out the firings that repeat the frame). Each round
-# runs orvanta, orvanta-every-firing when given, and then
-# `xclock -digital -update 1 -strftime '%H:%M:%S'` for N seconds each (default 20, 3 rounds),
-# all under locale L (default C.UTF-8), and prints one table:
+# ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it;
+# ORVANTA_SDL, when given, the same program on the SDL2 backend (tests/e2e/orvanta_sdl), which
+# then runs in each round too, as orvanta-sdl; EVERY_FIRING, when given, the bench-only
+# orvanta-every-firing (the program with its clock firing at every 50 ms interval instead of
+# leaving out the firings that repeat the frame), as every50ms.
+# Each round runs orvanta and then `xclock -digital -update 1 -strftime '%H:%M:%S'` for N
+# seconds each (default 20, 3 rounds), both under locale L (default C.UTF-8), and prints one
+# table:
 #   cpu/s      CPU per second in steady state, from 2 s after exec to the end (schedstat, ns)
 #   X cpu/s    the same for the X server
 #   start      CPU from exec to 2 s; for the X server from just before exec to 2 s
@@ -28,7 +30,7 @@ if [ -z "${XVFB_PID:-}" ]; then
 fi
 
 usage() {
-  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [EVERY_FIRING]" >&2
+  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL [EVERY_FIRING]]" >&2
   exit 2
 }
 
@@ -44,11 +46,13 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || [ $# -eq 3 ] || usage
+[ $# -ge 2 ] && [ $# -le 4 ] || usage
 orvanta=$(realpath "$1")
 first_frame=$(realpath "$2")
+orvanta_sdl=
+[ $# -ge 3 ] && orvanta_sdl=$(realpath "$3")
 every_firing=
-[ $# -eq 3 ] && every_firing=$(realpath "$3")
+[ $# -eq 4 ] && every_firing=$(realpath "$4")
 case "$seconds$rounds" in *[!0-9]*) usage ;; esac
 [ "$seconds" -gt 2 ] || { echo "measure.sh: --seconds must be more than 2" >&2; exit 2; }
 for tool in Xvfb xclock setpriv; do
@@ -177,6 +181,7 @@ run() {
 : >"$workdir/rows"
 for round in $(seq "$rounds"); do
   run orvanta 80B800 "$orvanta"
+  if [ -n "$orvanta_sdl" ]; then run orvanta-sdl 80B800 "$orvanta_sdl"; fi
   if [ -n "$every_firing" ]; then run every50ms 80B800 "$every_firing"; fi
   run xclock FFFFFF xclock -digital -update 1 -strftime '%H:%M:%S'
   # The least any program that wakes 20 times a second costs here: it does nothing else.
@@ -194,21 +199,21 @@ awk -v rounds="$rounds" '
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
   }
   BEGIN {
-    printf "%-9s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "program", "run", "cpu/s", "X cpu/s",
+    printf "%-11s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "program", "run", "cpu/s", "X cpu/s",
       "sum/s", "start", "X start", "wake/s", "X wk/s", "VmHWM", "map", "frame"
-    printf "%-9s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "", "", "ms", "ms", "ms", "ms cpu",
+    printf "%-11s %4s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s\n", "", "", "ms", "ms", "ms", "ms cpu",
       "ms cpu", "", "", "MB", "ms", "ms"
   }
   {
     run[$1]++
-    printf "%-9s %4d %9.3f %9.3f %9.3f %9.1f %9.1f %7.1f %7.1f %7.1f %7s %7s\n", $1, run[$1], $2, $3,
+    printf "%-11s %4d %9.3f %9.3f %9.3f %9.1f %9.1f %7.1f %7.1f %7.1f %7s %7s\n", $1, run[$1], $2, $3,
       $4, $5, $6, $7, $8, $9, $10, $11
     for (f = 2; f <= 11; f++) col[$1, f] = col[$1, f] " " $f
     names[$1] = 1
   }
   END {
     for (name in names) {
-      printf "%-9s %4s", name, "med"
+      printf "%-11s %4s", name, "med"
       for (f = 2; f <= 11; f++) {
         m = median(col[name, f], run[name])
         if (col[name, f] ~ /nan/) printf " %7s", "-"

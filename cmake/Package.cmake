@@ -58,6 +58,9 @@ endif()
 if(TARGET orvanta)
   orvanta_strip_installed(orvanta bin)
 endif()
+if(TARGET orvanta-sdl)
+  orvanta_strip_installed(orvanta-sdl lib/orvanta)
+endif()
 
 # Every header of the control and the platform, in the source tree's layout, so the
 # includes read the same inside this tree and outside it.

@@ -1,9 +1,22 @@
 // The glyph table and the tick that draws one frame of the clock.
 
+#include <clocale>
 #include <cwchar>
+#include <locale.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANTA_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANTA_LSAN 1
+#endif
+#endif
+#if defined(ORVANTA_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "lcd/LCD.h"
 #include "platform/model/failure.h"
@@ -58,9 +71,47 @@ constexpr LCD::Integer kCentreOffset = 8;
 constexpr LCD::Integer kTop = 3;
 constexpr float kInset = 4;  // two pixels of border on each side
 
-// The characters of a text as a person reads them, in the current locale's encoding; a byte
-// that starts no valid character stands alone.
+locale_t MakeCtypeLocale(const char* name) {
+#if defined(ORVANTA_LSAN)
+  // glibc's newlocale keeps its copy of LOCPATH; not ours to free.
+  const __lsan::ScopedDisabler glibc_keeps_the_path;
+#endif
+  return ::newlocale(LC_CTYPE_MASK, name, nullptr);
+}
+
+// The time text is written under LC_TIME, so its characters are those of LC_TIME's
+// encoding, whatever LC_CTYPE says: the character functions run under a locale made of
+// LC_TIME's name for as long as the text is split.
+class TimeEncoding {
+ public:
+  TimeEncoding() {
+    const char* name = std::setlocale(LC_TIME, nullptr);
+    if (name == nullptr) return;
+    static std::string cached_name;
+    static locale_t cached = nullptr;
+    if (cached == nullptr || cached_name != name) {
+      locale_t made = MakeCtypeLocale(name);
+      if (made == nullptr) return;  // LC_CTYPE's encoding, as before
+      if (cached != nullptr) ::freelocale(cached);
+      cached = made;
+      cached_name = name;
+    }
+    previous_ = ::uselocale(cached);
+  }
+  ~TimeEncoding() {
+    if (previous_ != nullptr) ::uselocale(previous_);
+  }
+  TimeEncoding(const TimeEncoding&) = delete;
+  TimeEncoding& operator=(const TimeEncoding&) = delete;
+
+ private:
+  locale_t previous_ = nullptr;
+};
+
+// The characters of a text as a person reads them, in the time locale's encoding; a byte that
+// starts no valid character stands alone.
 std::vector<std::string_view> Characters(std::string_view text) {
+  const TimeEncoding encoding;
   std::vector<std::string_view> out;
   out.reserve(text.size());
   std::mbstate_t state{};

@@ -3,6 +3,8 @@
 // the lifecycle runs.
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/host/application.h"
@@ -15,6 +17,9 @@ namespace {
 
 // The host's default for a window's background: the system's button-face colour.
 constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
+
+// Past what any window system maps, whatever the screen reports.
+constexpr std::int32_t kMaxWindowSide = 16384;
 
 using ClassAndDefinition = std::pair<const ControlClass*, UserControlDefinition>;
 
@@ -46,7 +51,28 @@ WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const 
   request.centred = def.startup_position == 2;
   request.icon_size = project.icon_size;
   request.icon_pixels.assign(project.icon.begin(), project.icon.end());
+  request.small_icon_size = project.small_icon_size;
+  request.small_icon_pixels.assign(project.small_icon.begin(), project.small_icon.end());
   return request;
+}
+
+// Checked before anything of that size is allocated: a server that reports a huge DPI would
+// otherwise cost gigabytes before the window system refuses the window.
+void CheckFitsScreen(const WindowSpec& request, const Screen& screen) {
+  const ScreenMetrics& metrics = screen.Metrics();
+  const std::int32_t max_width = metrics.width > 0 ? metrics.width : kMaxWindowSide;
+  const std::int32_t max_height = metrics.height > 0 ? metrics.height : kMaxWindowSide;
+  if (request.client_width <= std::min(max_width, kMaxWindowSide) &&
+      request.client_height <= std::min(max_height, kMaxWindowSide)) {
+    return;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "a window of %d x %d pixels at %.0f DPI does not fit the screen (%d x %d)",
+                request.client_width, request.client_height,
+                static_cast<double>(1440.0f / screen.TwipsPerPixelY()), metrics.width,
+                metrics.height);
+  throw std::runtime_error(line);
 }
 
 // The window's site before its window is open: nothing presented yet, all background.
@@ -118,6 +144,7 @@ Form& Application::Load(std::string_view form_name) {
   FormDefinition def = ReadFormDefinition(fc.definition, fc.name);
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
   const WindowSpec request = WindowRequest(def, screen_, project_);
+  CheckFitsScreen(request, screen_);
 
   std::unique_ptr<Form> owned = fc.make();
   Form& form = *owned;
@@ -126,13 +153,27 @@ Form& Application::Load(std::string_view form_name) {
   forms_.push_back(std::move(owned));
   open_forms_view_.push_back(&form);
 
-  for (std::size_t i = 0; i < def.controls.size(); ++i) {
-    const ControlPlacement& p = def.controls[i];
-    std::unique_ptr<UserControl> control =
-        MakeControl(form, p, *classes[i].first, std::move(classes[i].second));
-    UserControl& ctl = *control;
-    form.site_->controls.push_back(std::move(control));
-    StartControl(ctl, p);
+  try {
+    for (std::size_t i = 0; i < def.controls.size(); ++i) {
+      const ControlPlacement& p = def.controls[i];
+      std::unique_ptr<UserControl> control =
+          MakeControl(form, p, *classes[i].first, std::move(classes[i].second));
+      UserControl& ctl = *control;
+      form.site_->controls.push_back(std::move(control));
+      StartControl(ctl, p);
+    }
+  } catch (...) {
+    // A window that failed while loading never loaded: no Form_Unload, no handlers, only
+    // what was made is taken down.
+    form.site_->closed = true;
+    std::erase(open_forms_view_, &form);
+    try {
+      backend_.CloseWindow(form.site_->window);
+    } catch (const std::exception& e) {
+      ReportFailure(form.Name(), "close", e);
+    }
+    std::erase_if(forms_, [&](const std::unique_ptr<Form>& f) { return f.get() == &form; });
+    throw;
   }
   form.site_->definition = std::move(def);
 

@@ -106,8 +106,11 @@ void Application::DispatchBackendEvent(const Event& event) {
     if (f == nullptr || down->button != MouseButton::kLeft) return;
     UserControl* c = ControlAt(*f, down->x, down->y);
     f->site()->pressed = c;
-    f->site()->suppress_click = down->clicks >= 2;
-    if (c != nullptr && down->clicks >= 2) {
+    // A double click is a pair: the press after one starts a new count, so the third of
+    // three quick presses is a click again and the fourth a double click.
+    const bool second = down->clicks >= 2 && down->clicks % 2 == 0;
+    f->site()->suppress_click = second;
+    if (c != nullptr && second) {
       RunHandler(*c, "UserControl_DblClick", [&] { c->UserControl_DblClick(); });
     }
   } else if (const auto* up = std::get_if<MouseUp>(&event)) {

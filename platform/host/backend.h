@@ -38,6 +38,9 @@ struct WindowSpec {
   // The window's icon, 0x00RRGGBB, empty for none.
   std::int32_t icon_size = 0;
   std::vector<raster::Pixel> icon_pixels;
+  // The same icon drawn small (X11 carries both), empty for none.
+  std::int32_t small_icon_size = 0;
+  std::vector<raster::Pixel> small_icon_pixels;
 };
 
 enum class MouseButton { kLeft, kMiddle, kRight };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/host/application.h"
+#include "platform/host/screen_units.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
@@ -15,7 +16,7 @@ ControlSite::~ControlSite() {
 
 void ControlSite::Reallocate() {
   auto fresh = raster::MakeSurface(std::max(width, 1), std::max(height, 1),
-                                   raster::ToPixel(back_color));
+                                   ScreenPixel(back_color));
   if (!fresh) {
     throw model::Failure(model::ErrorNumber::kOutOfMemory, "cannot allocate the surface of " + name);
   }

@@ -37,6 +37,9 @@ struct Project {
   // The windows' icon, icon_size x icon_size pixels of 0x00RRGGBB; none when empty.
   std::int32_t icon_size = 0;
   std::span<const raster::Pixel> icon;
+  // The same icon drawn small, for window systems that take several sizes; may be empty.
+  std::int32_t small_icon_size = 0;
+  std::span<const raster::Pixel> small_icon;
 };
 
 }  // namespace orv::host

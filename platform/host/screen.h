@@ -10,6 +10,7 @@ class Screen {
   explicit Screen(const ScreenMetrics& metrics) : metrics_(metrics) {}
   float TwipsPerPixelX() const;
   float TwipsPerPixelY() const;
+  const ScreenMetrics& Metrics() const { return metrics_; }
 
  private:
   ScreenMetrics metrics_;

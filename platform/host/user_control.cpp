@@ -101,7 +101,7 @@ void UserControl::Cls() {
   ControlSite& s = SiteOf(*this);
   s.CancelSkips();
   CheckFault(this, "Cls");
-  std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), raster::ToPixel(s.back_color));
+  std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), ScreenPixel(s.back_color));
   ++s.surface->version;
 }
 

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "lcd/LCD.h"
-#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/desktop/desktop.h"
 
 namespace orv::embedded {
 extern const std::string_view FormClicks_json;
@@ -42,14 +42,14 @@ class FormClicks : public orv::host::Form {
 int main(int argc, char** argv) {
   g_disabled = argc > 1 && std::strcmp(argv[1], "--disabled") == 0;
   try {
-    orv::backends::SdlBackend backend("click_probe");
+    const auto backend = orv::backends::OpenDesktopBackend("click_probe");
     orv::host::Project project;
     project.name = "ClickProbe";
     project.startup_form = "FormClicks";
     project.forms.push_back({"FormClicks", orv::embedded::FormClicks_json,
                              [] { return std::make_unique<FormClicks>(); }});
     project.controls.push_back(orv::LCD::Class());
-    orv::host::Application app(backend, std::move(project));
+    orv::host::Application app(*backend, std::move(project));
     app.LoadStartup();
     return app.Run();
   } catch (const std::exception& e) {

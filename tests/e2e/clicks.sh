@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Real clicks on the clock: a left click reaches the container as Click, a double click as
-# Click then DblClick, and with Enabled False nothing at all. Run under with-xvfb.sh:
+# Click then DblClick, a triple click as Click, DblClick and a new Click, and with Enabled
+# False nothing at all. Run under with-xvfb.sh:
 #
 #   with-xvfb.sh -- clicks.sh CLICK_PROBE
 set -uo pipefail
@@ -14,6 +15,7 @@ echo "output in $E2E_OUT"
 # Clicks at (100, 20) of the window, inside LCD1 (8..256 x 8..40).
 click_once() { xdotool mousemove --window "$1" 100 20 click 1; }
 click_twice() { xdotool mousemove --window "$1" 100 20 click --repeat 2 --delay 60 1; }
+click_thrice() { xdotool mousemove --window "$1" 100 20 click --repeat 3 --delay 60 1; }
 
 run() {  # run NAME ARGS... -> the events printed after "loaded", one per line
   local name=$1 window status
@@ -26,6 +28,8 @@ run() {  # run NAME ARGS... -> the events printed after "loaded", one per line
   sleep 0.7  # past the double-click time, so the next press starts afresh
   click_twice "$window"
   sleep 0.7
+  click_thrice "$window"
+  sleep 0.7
   e2e_close_window "$window"
   status=0
   e2e_wait_exit "$pid" 2 || status=$?
@@ -34,9 +38,9 @@ run() {  # run NAME ARGS... -> the events printed after "loaded", one per line
 
 run enabled
 events=$(grep -v '^loaded$' "$E2E_OUT/enabled.out" | paste -sd' ')
-[ "$events" = "Click Click DblClick" ] &&
-  e2e_pass "a click gives Click; a double click gives Click, then DblClick" ||
-  e2e_fail "expected \"Click Click DblClick\", got \"$events\""
+[ "$events" = "Click Click DblClick Click DblClick Click" ] &&
+  e2e_pass "a click gives Click; a double click Click, DblClick; a triple click Click, DblClick, Click" ||
+  e2e_fail "expected \"Click Click DblClick Click DblClick Click\", got \"$events\""
 
 run disabled --disabled
 events=$(grep -v '^loaded$' "$E2E_OUT/disabled.out" | paste -sd' ')

@@ -24,7 +24,9 @@
 #   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
 #   e2e_finish                         exit 1 if any check failed, else 0
 #
-# E2E_OUT is where output files go (default: a fresh temporary directory).
+# E2E_OUT is where output files go (default: a fresh temporary directory). E2E_FUZZ, when set
+# (say 4%), lets the comparisons take colours that near as equal: a 16-bit screen keeps 5 or 6
+# bits of each channel.
 # ORVANTA_WM_DELETE_WINDOW is the path of the wm_delete_window tool (CTest sets it).
 
 E2E_OUT=${E2E_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")}
@@ -101,13 +103,15 @@ e2e_screenshot() {
 # Quiet comparison: status 0 when equal.
 _e2e_same() {
   local diff_out
-  diff_out=$(compare -metric AE "$1" "$2" null: 2>&1) && [ "$diff_out" = "0" ]
+  diff_out=$(compare ${E2E_FUZZ:+-fuzz "$E2E_FUZZ"} -metric AE "$1" "$2" null: 2>&1) &&
+    [ "$diff_out" = "0" ]
 }
 
 e2e_compare() {
   local expected=$1 actual=$2 diff metric status=0
   diff="${actual%.png}-diff.png"
-  metric=$(compare -metric AE "$expected" "$actual" "$diff" 2>&1) || status=$?
+  metric=$(compare ${E2E_FUZZ:+-fuzz "$E2E_FUZZ"} -metric AE "$expected" "$actual" "$diff" 2>&1) ||
+    status=$?
   if [ "$status" -eq 0 ] && [ "$metric" = "0" ]; then
     rm -f "$diff"
     return 0

@@ -48,6 +48,30 @@ if window=$(e2e_wait_for_window Orvanta 10); then
   [ "$size" = "$expected_size" ] && e2e_pass "the client area is $size at $dpi DPI" ||
     e2e_fail "expected a $expected_size client area, got $size"
 
+  # What a window manager reads from the window (the X11 backend sets all of it).
+  if [ -n "${E2E_X11_PROPERTIES:-}" ]; then
+    xprop -id "$window" >"$E2E_OUT/xprop.txt"
+    w=${expected_size%x*}
+    h=${expected_size#*x}
+    net_pid=$(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' "$E2E_OUT/xprop.txt")
+    for check in \
+        "WM_NAME(STRING) = \"Orvanta\"" \
+        "_NET_WM_NAME(UTF8_STRING) = \"Orvanta\"" \
+        "WM_CLASS(STRING) = \"orvanta\", \"Orvanta\"" \
+        "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" \
+        "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW" \
+        "		program specified minimum size: $w by $h" \
+        "		program specified maximum size: $w by $h" \
+        "_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32):" \
+        "	Icon (16 x 16):"; do
+      grep -qxF -- "$check" "$E2E_OUT/xprop.txt" && e2e_pass "the window has: ${check#"${check%%[![:space:]]*}"}" ||
+        e2e_fail "expected the line \"$check\" in $E2E_OUT/xprop.txt"
+    done
+    [ -n "$net_pid" ] && [ "$(cat "/proc/$net_pid/comm" 2>/dev/null)" = orvanta ] &&
+      e2e_pass "_NET_WM_PID $net_pid is the orvanta process" ||
+      e2e_fail "_NET_WM_PID \"$net_pid\" is not an orvanta process"
+  fi
+
   if e2e_expect_window_image "$window" "$E2E_OUT/expected.png" "$E2E_OUT/actual.png" 5; then
     e2e_pass "the window shows the centred clock at 10:30:59 pixel for pixel"
   else

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The SDL backend on a real X server, through sdl_backend_probe. Run under with-xvfb.sh:
+# A window backend on a real X server, through sdl_backend_probe or x11_backend_probe (the
+# same probe built on either backend). Run under with-xvfb.sh:
 #
-#   with-xvfb.sh --dpi 96 -- sdl_backend.sh PROBE TWIPS_PER_PIXEL
+#   with-xvfb.sh --dpi 96 -- sdl_backend.sh PROBE TWIPS_PER_PIXEL [PRESENT_METHOD]
 #
+# PRESENT_METHOD, for the X11 probe, is the way it must have chosen to put pixels on screen.
 # Losing the display is checked last, since it kills the server.
 set -uo pipefail
 
 probe=$1
 twips=$2
+method=${3:-}
+program=$(basename "$probe")
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$here/lib.sh"
@@ -30,6 +34,11 @@ if window=$(e2e_wait_for_window Probe 10); then
     e2e_pass "the window shows the pattern pixel for pixel"
   else
     e2e_fail "the window does not show the pattern"
+  fi
+
+  if [ -n "$method" ]; then
+    grep -qx "present $method" "$E2E_OUT/probe.out" && e2e_pass "pixels go on screen by $method" ||
+      e2e_fail "expected \"present $method\", got \"$(grep '^present' "$E2E_OUT/probe.out")\""
   fi
 
   metrics=$(grep '^metrics' "$E2E_OUT/probe.out" || true)
@@ -102,13 +111,48 @@ for run in "TERM" "INT" "TERM --forever" "INT --forever"; do
   fi
 done
 
+# Unmapped and mapped again while nothing ticks (--forever): the Expose alone must put the
+# last picture back.
+e2e_start probe-expose "$probe" --forever
+pid=$E2E_PID
+if window=$(e2e_wait_for_window Probe 10) &&
+    e2e_expect_window_image "$window" "$E2E_OUT/expected.ppm" "$E2E_OUT/expose-before.png" 5; then
+  xdotool windowunmap --sync "$window" && xdotool windowmap --sync "$window"
+  if e2e_expect_window_image "$window" "$E2E_OUT/expected.ppm" "$E2E_OUT/expose-after.png" 3; then
+    e2e_pass "mapped again, the window shows its last picture without a tick"
+  else
+    e2e_fail "after an unmap and a map the window does not show its last picture"
+  fi
+else
+  e2e_fail "the probe (--forever) did not show its pattern; stderr: $(cat "$E2E_OUT/probe-expose.err")"
+fi
+kill -TERM "$pid" 2>/dev/null
+e2e_wait_exit "$pid" 5 >/dev/null
+
+# The X11 backend's wait reports a set wall clock as soon as its timer says so (the probe
+# stands in for the kernel: its fd turns readable and the read fails with ECANCELED), once.
+if [ "$program" = x11_backend_probe ]; then
+  e2e_start probe-clock "$probe" --clock-step
+  pid=$E2E_PID
+  if e2e_wait_for_line "$E2E_OUT/probe-clock.out" '^clock-step$' 5; then
+    sleep 0.3
+    steps=$(grep -c '^clock-step$' "$E2E_OUT/probe-clock.out")
+    [ "$steps" -eq 1 ] && e2e_pass "a cancelled clock timer gives one ClockStep" ||
+      e2e_fail "expected one clock-step, got $steps"
+  else
+    e2e_fail "no clock-step from the probe; stderr: $(cat "$E2E_OUT/probe-clock.err")"
+  fi
+  kill -TERM "$pid" 2>/dev/null
+  e2e_wait_exit "$pid" 5 >/dev/null
+fi
+
 # No display: one line, status 1.
 for display in "" ":9999"; do
   status=0
   DISPLAY=$display "$probe" >/dev/null 2>"$E2E_OUT/nodisplay.err" || status=$?
   lines=$(wc -l <"$E2E_OUT/nodisplay.err")
   if [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] &&
-      grep -q '^sdl_backend_probe: cannot open a window: .' "$E2E_OUT/nodisplay.err"; then
+      grep -q "^$program: cannot open a window: ." "$E2E_OUT/nodisplay.err"; then
     e2e_pass "DISPLAY=\"$display\" fails in one line: $(cat "$E2E_OUT/nodisplay.err")"
   else
     e2e_fail "expected status 1 and one line for DISPLAY=\"$display\", got status $status and:" \
@@ -129,7 +173,7 @@ if e2e_wait_for_line "$E2E_OUT/probe-lost.out" '^open ' 10; then
   echo "     the probe ended ${elapsed} ms after the server was killed"
   lines=$(wc -l <"$E2E_OUT/probe-lost.err")
   if [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && [ "$status" -lt 128 ] && [ "$lines" -eq 1 ] &&
-      grep -q '^sdl_backend_probe: lost the display: .' "$E2E_OUT/probe-lost.err"; then
+      grep -q "^$program: lost the display: ." "$E2E_OUT/probe-lost.err"; then
     e2e_pass "losing the display ends the probe in one line: $(cat "$E2E_OUT/probe-lost.err")"
   else
     e2e_fail "expected one \"lost the display\" line and a plain non-zero status, got status" \

@@ -1,11 +1,14 @@
-// Drives the SDL backend the way the host does, for the end-to-end script: opens a window
-// captioned "Probe", presents a known pattern, and loops on 50 ms deadlines, presenting the
-// same pattern on every tick as a running clock does. It reports what it sees on stdout, one
+// Drives the SDL backend (or, built with PROBE_X11, the X11 one) the way the host does, for
+// the end-to-end script: opens a window captioned "Probe", presents a known pattern, and loops
+// on 50 ms deadlines as a running clock does (the host presents nothing on a tick that changes
+// no pixel). It reports what it sees on stdout, one
 // line per fact, and exits 0 once its window has been asked to close.
 //
 //   sdl_backend_probe                  run as above
 //   sdl_backend_probe --forever        wait without a deadline (signals must still wake it)
 //   sdl_backend_probe --pattern FILE   write the expected client area as a PPM and exit
+//   x11_backend_probe --clock-step     act out a set wall clock: the clock-step fd turns
+//                                      readable and its read fails with ECANCELED, once
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +17,18 @@
 #include <string>
 #include <variant>
 
+#ifdef PROBE_X11
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/backends/x11/x11_backend.h"
+#define PROBE_NAME "x11_backend_probe"
+#else
 #include "platform/backends/sdl/sdl_backend.h"
+#define PROBE_NAME "sdl_backend_probe"
+#endif
 
 namespace {
 
@@ -61,29 +75,54 @@ const char* ButtonName(orv::host::MouseButton b) {
   return "?";
 }
 
+#ifdef PROBE_X11
+// An eventfd stands for the timerfd: readable once, and its one read fails as a cancelled
+// timer's does.
+ssize_t CancelledRead(int fd, void* buffer, size_t size) {
+  if (::read(fd, buffer, size) < 0) return -1;  // EAGAIN once consumed
+  errno = ECANCELED;
+  return -1;
+}
+int Armed(int, int, const itimerspec*, itimerspec*) { return 0; }
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool forever = false;
+  bool clock_step = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--forever") == 0) {
       forever = true;
+    } else if (std::strcmp(argv[i], "--clock-step") == 0) {
+      clock_step = true;
     } else if (std::strcmp(argv[i], "--pattern") == 0 && i + 1 < argc) {
       return WritePpm(Pattern(), argv[i + 1]) ? 0 : 1;
     } else {
-      std::fprintf(stderr, "usage: sdl_backend_probe [--forever | --pattern FILE]\n");
+      std::fprintf(stderr, "usage: " PROBE_NAME " [--forever | --clock-step | --pattern FILE]\n");
       return 2;
     }
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
   try {
-    orv::backends::SdlBackend backend("sdl_backend_probe");
+#ifdef PROBE_X11
+    auto watch = clock_step ? std::make_unique<orv::backends::posix::ClockStepWatch>(
+                                  eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC),
+                                  orv::backends::posix::ClockStepWatch::Calls{CancelledRead, Armed})
+                            : std::make_unique<orv::backends::posix::ClockStepWatch>();
+    orv::backends::X11Backend backend(std::move(watch));
+#else
+    if (clock_step) {
+      std::fprintf(stderr, PROBE_NAME ": --clock-step is for the X11 backend\n");
+      return 2;
+    }
+    orv::backends::SdlBackend backend(PROBE_NAME);
+#endif
     const auto metrics = backend.Metrics();
-    std::printf("metrics twips_x=%g twips_y=%g width=%d height=%d driver=%s\n",
+    std::printf("metrics twips_x=%g twips_y=%g width=%d height=%d\n",
                 static_cast<double>(metrics.twips_per_pixel_x),
-                static_cast<double>(metrics.twips_per_pixel_y), metrics.width, metrics.height,
-                backend.VideoDriver().c_str());
+                static_cast<double>(metrics.twips_per_pixel_y), metrics.width, metrics.height);
 
     orv::host::WindowSpec request;
     request.caption = "Probe";
@@ -95,6 +134,9 @@ int main(int argc, char** argv) {
     const auto pattern = Pattern();
     backend.Present(window, pattern, {0, 0, kWidth, kHeight});
     backend.ShowWindow(window);
+#ifdef PROBE_X11
+    std::printf("present %s\n", backend.PresentMethod());
+#endif
     std::printf("open %d\n", window);
 
     auto deadline = backend.Now() + std::chrono::milliseconds(50);
@@ -102,7 +144,6 @@ int main(int argc, char** argv) {
       const auto result = backend.Wait(forever ? std::nullopt : std::optional(deadline));
       if (!result) {
         deadline += std::chrono::milliseconds(50);
-        backend.Present(window, pattern, {0, 0, kWidth, kHeight});
         continue;
       }
       if (const auto* down = std::get_if<orv::host::MouseDown>(&*result)) {
@@ -114,13 +155,15 @@ int main(int argc, char** argv) {
         std::printf("close-request %d\n", close->window);
         backend.CloseWindow(close->window);
         return 0;
+      } else if (std::holds_alternative<orv::host::ClockStep>(*result)) {
+        std::printf("clock-step\n");
       } else if (const auto* lost = std::get_if<orv::host::DisplayLost>(&*result)) {
-        std::fprintf(stderr, "sdl_backend_probe: lost the display: %s\n", lost->reason.c_str());
+        std::fprintf(stderr, PROBE_NAME ": lost the display: %s\n", lost->reason.c_str());
         return 1;
       }
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "sdl_backend_probe: cannot open a window: %s\n", e.what());
+    std::fprintf(stderr, PROBE_NAME ": cannot open a window: %s\n", e.what());
     return 1;
   }
 }

@@ -1,17 +1,22 @@
 #pragma once
 // Real windows through SDL2: X11 when DISPLAY is set, Wayland when only WAYLAND_DISPLAY is.
-//   does:    fixed-size top-level windows with a caption and an icon, centred on request;
-//            pixels put on screen one for one through the window's software surface (no
-//            renderer, no GPU, no scaling), and of the changed rectangle only the pixels that
-//            differ from what is on screen; twips per pixel from the screen's DPI (on X11
-//            the server's own resolution, as Xvfb -dpi or xrandr --dpi set it; 15 when
-//            unknown); waits that block until an event or the deadline and never spin; left,
-//            middle and right buttons as MouseDown (with the click count, 2 for a double
-//            click) and MouseUp in client pixels; the close button (WM_DELETE_WINDOW) as
-//            CloseRequest; SIGINT and SIGTERM as a CloseRequest for every open window.
-//   doesn't: keys, text input, mouse motion, the wheel, resizing, high-DPI scaling, SDL's
-//            offscreen or console drivers (no display is a failure), more than one backend
-//            per process (it owns SDL's video subsystem).
+//   does:    fixed-size top-level windows with a caption and an icon, centred on request,
+//            created hidden and mapped (ShowWindow) with their first picture in place; the
+//            rectangle the host presents put on screen one for one through the window's
+//            software surface (no renderer, no GPU, no scaling), clipped to the surface the
+//            window has; a window resized from outside is given its size back and repainted
+//            from the host's picture, as after an expose; twips per pixel from the screen's
+//            DPI (on X11 the server's own resolution of the window's screen, as Xvfb -dpi or
+//            xrandr --dpi set it; 15 when unknown); waits that block until an event or the deadline
+//            and never spin; left, middle and right buttons as MouseDown (with the click count SDL
+//            counts) and MouseUp in client pixels; the close button (WM_DELETE_WINDOW) as
+//            CloseRequest; a window destroyed from outside (on X11) as WindowDestroyed;
+//            SIGINT and SIGTERM as a CloseRequest for every open window (see stop_signals.h
+//            for before and after).
+//   doesn't: keep a copy of what is on screen (the host knows it), keys, text input, mouse
+//            motion, the wheel, resizing, high-DPI scaling, SDL's offscreen or console
+//            drivers (no display is a failure), more than one backend per process (it owns
+//            SDL's video subsystem and the stop signals).
 //   on X11:  losing the display ends the process at once with one line on stderr,
 //            "<program>: lost the display: <reason>", and status 1: Xlib cannot carry on
 //            after an I/O error, so DisplayLost is only returned when SDL itself fails.
@@ -22,7 +27,6 @@
 #include <deque>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/host/backend.h"
 
@@ -45,6 +49,8 @@ class SdlBackend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowSpec& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  // Keeps a reference to `pixels` (the host's picture of the window, alive until
+  // CloseWindow) to repaint what the window system loses.
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }
@@ -57,14 +63,18 @@ class SdlBackend : public host::Backend {
  private:
   struct Window {
     SDL_Window* sdl = nullptr;
-    std::int32_t width = 0;
+    unsigned long x11 = 0;   // the X window, 0 elsewhere
+    std::int32_t width = 0;  // as requested; the window is held to it
     std::int32_t height = 0;
-    // What is on screen, to skip presents that change nothing.
-    std::vector<raster::Pixel> shown;
+    const raster::Surface* picture = nullptr;  // the host's, from the last Present
+    bool destroyed = false;                    // from outside: nothing more is drawn
   };
 
+  void Put(Window& window, host::PixelRect rect);
+  void Repaint(Window& window);
   std::optional<host::Event> Translate(const SDL_Event& event);
   host::WindowId FindBySdlId(std::uint32_t sdl_id) const;
+  host::WindowId FindByX11(unsigned long x11) const;
   void QueueCloseForAll();
 
   std::map<host::WindowId, Window> windows_;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/FormOrvanta.h"
-#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/desktop/desktop.h"
 #include "platform/raster/raster.h"
 
 namespace {
@@ -29,12 +29,12 @@ class ProbeForm : public orv::FormOrvanta {
 
 int main() {
   try {
-    orv::backends::SdlBackend backend("unload_probe");
+    const auto backend = orv::backends::OpenDesktopBackend("unload_probe");
     orv::host::Project project = orv::ProjectOrvanta();
     project.forms.at(0).make = [] { return std::make_unique<ProbeForm>(); };
     int status = 0;
     {
-      orv::host::Application app(backend, std::move(project));
+      orv::host::Application app(*backend, std::move(project));
       app.LoadStartup();
       status = app.Run();
     }

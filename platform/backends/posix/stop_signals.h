@@ -1,0 +1,33 @@
+#pragma once
+// SIGINT and SIGTERM as a request to stop, seen through an fd a wait can poll.
+//   does:    handlers that set a flag and write a byte to a non-blocking self-pipe (a burst
+//            of signals fills it and is absorbed); Take() reads the pipe and the flag.
+//            Until Connected() the handlers end the process at once with 128 + the signal
+//            (a display that never answers must not hold it); a signal ignored at start stays
+//            ignored.
+//   doesn't: restore the old handlers once connected: they stay for the life of the process,
+//            so a signal that comes while the program closes is absorbed, not fatal. (One
+//            destroyed before Connected() puts the old ones back.)
+
+namespace orv::backends::posix {
+
+class StopSignals {
+ public:
+  // Installs the handlers (the first time in the process) in the connecting state.
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // From now on a signal is a stop request rather than the end of the process.
+  void Connected();
+  // The fd that turns readable when a signal came; -1 if no pipe could be made.
+  int fd() const;
+  // True once for every batch of signals since the last call.
+  bool Take();
+
+ private:
+  bool connected_ = false;
+};
+
+}  // namespace orv::backends::posix

@@ -1,0 +1,48 @@
+#include "platform/backends/x11/dpi.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace orv::backends::x11 {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::optional<float> XftDpi(std::string_view resources) {
+  std::optional<float> found;
+  while (!resources.empty()) {
+    const auto end = resources.find('\n');
+    std::string_view line = resources.substr(0, end);
+    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || Trim(line.substr(0, colon)) != "Xft.dpi") continue;
+    const std::string_view value = Trim(line.substr(colon + 1));
+    double dpi = 0.0;
+    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
+    if (error != std::errc{} || rest != value.data() + value.size() || !std::isfinite(dpi) ||
+        dpi <= 0.0 || dpi > 1e6) {
+      found.reset();  // the last entry wins, even a bad one
+      continue;
+    }
+    found = static_cast<float>(dpi);
+  }
+  return found;
+}
+
+std::optional<float> DpiFromMillimetres(std::int32_t pixels, std::int32_t millimetres) {
+  if (pixels <= 0 || millimetres <= 0) return std::nullopt;
+  return static_cast<float>(pixels) * 25.4f / static_cast<float>(millimetres);
+}
+
+float TwipsPerPixel(float dpi) {
+  if (!(dpi >= 1.0f) || !std::isfinite(dpi)) return 15.0f;
+  return 1440.0f / std::round(dpi);
+}
+
+}  // namespace orv::backends::x11

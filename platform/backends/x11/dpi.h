@@ -1,0 +1,23 @@
+#pragma once
+// The screen's logical resolution: the desktop's Xft.dpi resource (what HiDPI desktops set,
+// in the RESOURCE_MANAGER property), else the screen's size in pixels over its size in
+// millimetres (what Xvfb -dpi and xrandr --dpi set).
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orv::backends::x11 {
+
+// The value of the Xft.dpi entry of a resource database string ("Xft.dpi:\t120\n..."); none
+// when absent, empty or not a positive number.
+std::optional<float> XftDpi(std::string_view resources);
+
+// Dots per inch from a size in pixels and millimetres; none when either is 0.
+std::optional<float> DpiFromMillimetres(std::int32_t pixels, std::int32_t millimetres);
+
+// Twips per pixel at a DPI, taken to whole dots per inch first: X keeps the screen's size in
+// whole millimetres, so 96 DPI comes back as 96.09 or 95.97.
+float TwipsPerPixel(float dpi);
+
+}  // namespace orv::backends::x11

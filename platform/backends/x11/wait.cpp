@@ -1,0 +1,124 @@
+// The wait: one poll over the X connection, the stop signals' pipe and the clock-step timer,
+// to the deadline; and what each X event means to the host.
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/backends/x11/x11_backend.h"
+
+namespace orv::backends {
+namespace {
+
+struct FreeEvent {
+  void operator()(xcb_generic_event_t* e) const { std::free(e); }
+};
+
+std::optional<host::MouseButton> ButtonOf(xcb_button_t button) {
+  switch (button) {
+    case XCB_BUTTON_INDEX_1: return host::MouseButton::kLeft;
+    case XCB_BUTTON_INDEX_2: return host::MouseButton::kMiddle;
+    case XCB_BUTTON_INDEX_3: return host::MouseButton::kRight;
+    default: return std::nullopt;  // the wheel and the rest
+  }
+}
+
+}  // namespace
+
+host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadline) {
+  xcb_connection_t* c = connection_.get();
+  for (;;) {
+    if (!pending_close_.empty()) {
+      const host::WindowId id = pending_close_.front();
+      pending_close_.pop_front();
+      return host::CloseRequest{id};
+    }
+    // What has come already, before sleeping.
+    while (std::unique_ptr<xcb_generic_event_t, FreeEvent> event{xcb_poll_for_event(c)}) {
+      if (auto translated = Translate(*event)) return translated;
+    }
+    if (const std::string broken = connection_.Broken(); !broken.empty()) {
+      return host::DisplayLost{broken};
+    }
+    xcb_flush(c);
+
+    timespec timeout{};
+    if (deadline) {
+      const auto left = *deadline - host::Clock::now();
+      if (left <= host::Clock::duration::zero()) return std::nullopt;
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
+      timeout.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    pollfd fds[] = {
+        {xcb_get_file_descriptor(c), POLLIN, 0},
+        {signals_.fd(), POLLIN, 0},
+        {clock_->fd(), POLLIN, 0},
+    };
+    const int ready = ppoll(fds, std::size(fds), deadline ? &timeout : nullptr, nullptr);
+    if (ready == 0) return std::nullopt;
+    if (ready < 0) continue;  // EINTR: a signal, whose byte is in the pipe
+    if ((fds[1].revents & POLLIN) != 0 && signals_.Take()) QueueCloseForAll();
+    if ((fds[2].revents & POLLIN) != 0 && clock_->Stepped()) return host::ClockStep{};
+  }
+}
+
+std::optional<host::Event> X11Backend::Translate(const xcb_generic_event_t& event) {
+  host::WindowId id = 0;
+  switch (event.response_type & 0x7F) {
+    case 0:  // an error: a request that named a window gone from outside, say; nothing to do
+      return std::nullopt;
+    case XCB_EXPOSE: {
+      const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
+      if (Window* w = Find(e.window, &id)) w->frame->Put({e.x, e.y, e.width, e.height});
+      return std::nullopt;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
+      const auto button = ButtonOf(e.detail);
+      if (Find(e.event, &id) == nullptr || !button) return std::nullopt;
+      if ((event.response_type & 0x7F) == XCB_BUTTON_RELEASE) {
+        return host::MouseUp{id, e.event_x, e.event_y, *button};
+      }
+      const int count = clicks_.Press(*button, e.event_x, e.event_y, e.time);
+      return host::MouseDown{id, e.event_x, e.event_y, *button, count};
+    }
+    case XCB_CLIENT_MESSAGE: {
+      const auto& e = reinterpret_cast<const xcb_client_message_event_t&>(event);
+      const x11::Atoms& atoms = connection_.atoms();
+      if (Find(e.window, &id) != nullptr && e.type == atoms.wm_protocols && e.format == 32 &&
+          e.data.data32[0] == atoms.wm_delete_window) {
+        return host::CloseRequest{id};
+      }
+      return std::nullopt;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      // A window manager may resize any window, fixed hints or not: the size is ours, so it
+      // is given back, and the Expose that follows repaints the picture.
+      const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+      Window* w = Find(e.window, &id);
+      if (w == nullptr || (e.width == w->width && e.height == w->height)) return std::nullopt;
+      const std::uint32_t size[] = {static_cast<std::uint32_t>(w->width),
+                                    static_cast<std::uint32_t>(w->height)};
+      xcb_configure_window(connection_.get(), w->xid,
+                           XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+      xcb_flush(connection_.get());
+      return std::nullopt;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+      Window* w = Find(e.window, &id);
+      if (w == nullptr) return std::nullopt;
+      w->destroyed = true;
+      return host::WindowDestroyed{id};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace orv::backends

@@ -1,0 +1,159 @@
+#include "platform/backends/x11/x11_backend.h"
+
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/backends/x11/dpi.h"
+#include "platform/backends/x11/window.h"
+
+namespace orv::backends {
+namespace {
+
+// Larger than any screen, yet small enough that its pixels fit in memory many times over.
+constexpr std::int32_t kMaxSide = 16384;
+
+std::string Property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+  if (reply == nullptr) return "";
+  std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
+                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+  std::free(reply);
+  return text;
+}
+
+}  // namespace
+
+X11Backend::X11Backend() : X11Backend(std::make_unique<posix::ClockStepWatch>()) {}
+
+X11Backend::X11Backend(std::unique_ptr<posix::ClockStepWatch> clock)
+    : format_(x11::FormatOf(connection_.setup(), connection_.screen())), clock_(std::move(clock)) {
+  signals_.Connected();
+}
+
+X11Backend::~X11Backend() {
+  windows_.clear();
+  xcb_flush(connection_.get());
+}
+
+// The desktop-wide resources are on the first screen's root, a screen's own on its root.
+host::ScreenMetrics X11Backend::Metrics() {
+  xcb_connection_t* c = connection_.get();
+  const xcb_screen_t* screen = connection_.screen();
+  if (!dpi_) {
+    const auto all = xcb_get_property(c, 0, connection_.first_screen()->root,
+                                      XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
+    const auto own = xcb_get_property(c, 0, screen->root, connection_.atoms().screen_resources,
+                                      XCB_ATOM_STRING, 0, 1 << 16);
+    const std::string desktop = Property(c, all);
+    const std::string mine = Property(c, own);
+    // Without Xft.dpi, each direction from its own millimetres, as X clients take them.
+    dpi_ = x11::XftDpi(mine);
+    if (!dpi_) dpi_ = x11::XftDpi(desktop);
+    dpi_y_ = dpi_;
+    if (!dpi_) {
+      dpi_ = x11::DpiFromMillimetres(screen->width_in_pixels, screen->width_in_millimeters);
+      dpi_y_ = x11::DpiFromMillimetres(screen->height_in_pixels, screen->height_in_millimeters);
+    }
+    if (!dpi_) dpi_ = 96.0f;
+    if (!dpi_y_) dpi_y_ = dpi_;
+  }
+  host::ScreenMetrics metrics;
+  metrics.twips_per_pixel_x = x11::TwipsPerPixel(*dpi_);
+  metrics.twips_per_pixel_y = x11::TwipsPerPixel(*dpi_y_);
+  metrics.width = screen->width_in_pixels;
+  metrics.height = screen->height_in_pixels;
+  return metrics;
+}
+
+host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
+  if (request.client_width <= 0 || request.client_height <= 0) {
+    throw std::invalid_argument("window size must be positive");
+  }
+  const xcb_screen_t* screen = connection_.screen();
+  if (request.client_width > kMaxSide || request.client_height > kMaxSide ||
+      request.client_width > 4 * screen->width_in_pixels ||
+      request.client_height > 4 * screen->height_in_pixels) {
+    const double x = dpi_.value_or(0.0f), y = dpi_y_.value_or(0.0f);
+    char dpi[64];
+    if (x == y) std::snprintf(dpi, sizeof dpi, "%.0f", x);
+    else std::snprintf(dpi, sizeof dpi, "%.0f x %.0f", x, y);
+    char line[200];
+    std::snprintf(line, sizeof line, "a %d x %d window at %s DPI does not fit the %u x %u screen",
+                  request.client_width, request.client_height, dpi, screen->width_in_pixels,
+                  screen->height_in_pixels);
+    throw std::runtime_error(line);
+  }
+  xcb_connection_t* c = connection_.get();
+  if (!shm_) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+    shm_ = ext != nullptr && ext->present;
+  }
+  Window window;
+  window.xid = x11::CreateWindow(connection_, format_, request);
+  window.width = request.client_width;
+  window.height = request.client_height;
+  window.frame = std::make_unique<x11::Frame>(c, window.xid, format_, window.width, window.height,
+                                              *shm_);
+  shm_ = window.frame->shm();
+  const host::WindowId id = next_id_++;
+  windows_.emplace(id, std::move(window));
+  return id;
+}
+
+void X11Backend::ShowWindow(host::WindowId id) {
+  const auto it = windows_.find(id);
+  if (it == windows_.end() || it->second.destroyed) return;
+  it->second.mapped = true;
+  xcb_map_window(connection_.get(), it->second.xid);
+  xcb_flush(connection_.get());
+}
+
+void X11Backend::CloseWindow(host::WindowId id) {
+  const auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  const xcb_window_t xid = it->second.xid;
+  const bool destroyed = it->second.destroyed;
+  windows_.erase(it);  // the frame first: its GC and segment belong to the window
+  if (!destroyed) xcb_destroy_window(connection_.get(), xid);
+  xcb_flush(connection_.get());
+  std::erase(pending_close_, id);
+}
+
+void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
+                         host::PixelRect changed) {
+  const auto it = windows_.find(id);
+  if (it == windows_.end() || it->second.destroyed) return;
+  Window& window = it->second;
+  window.frame->Update(pixels, changed);
+  // An unmapped window shows nothing; its first Expose puts the whole picture.
+  if (window.mapped) window.frame->Put(changed);
+}
+
+const char* X11Backend::PresentMethod() const {
+  if (!shm_) return "none";
+  return *shm_ ? "shm" : "put-image";
+}
+
+X11Backend::Window* X11Backend::Find(xcb_window_t xid, host::WindowId* id) {
+  for (auto& [key, window] : windows_) {
+    if (window.xid == xid && !window.destroyed) {
+      *id = key;
+      return &window;
+    }
+  }
+  return nullptr;
+}
+
+void X11Backend::QueueCloseForAll() {
+  for (const auto& [id, window] : windows_) {
+    if (std::find(pending_close_.begin(), pending_close_.end(), id) == pending_close_.end()) {
+      pending_close_.push_back(id);
+    }
+  }
+}
+
+}  // namespace orv::backends

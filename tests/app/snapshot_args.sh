@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# orvanta-snapshot takes its arguments whole or not at all, and a write that fails names the
+# path and the reason and leaves no file behind.
+#   snapshot_args.sh SNAPSHOT
+set -uo pipefail
+snapshot=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/snapshot-args.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL - $*"; failures=$((failures + 1)); }
+pass() { echo "ok   - $*"; }
+
+# Arguments: status 2 and one line naming what was wrong, no file; or status 0 and a file.
+while IFS='|' read -r expected args; do
+  rm -f "$work/out.png"
+  status=0
+  # shellcheck disable=SC2086
+  "$snapshot" $args --out "$work/out.png" 2>"$work/err" || status=$?
+  if [ "$expected" = 0 ]; then
+    [ "$status" -eq 0 ] && [ -s "$work/out.png" ] && pass "$args: accepted" ||
+      fail "$args: expected status 0 and a file, got $status: $(cat "$work/err")"
+  else
+    [ "$status" -eq 2 ] && [ ! -e "$work/out.png" ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+      pass "$args: $(cat "$work/err")" ||
+      fail "$args: expected status 2, one line and no file, got $status: $(cat "$work/err")"
+  fi
+done <<'CASES'
+0|--time 00:00:00
+0|--time 23:59:59 --dpi 120
+2|--time 1:2:3junk
+2|--time 10:30:59junk
+2|--time 23:59:60
+2|--time 24:00:00
+2|--time 1:02:03
+2|--time 10:30
+2|--time 4294967306:00:00
+2|--time -1:00:00
+2|--dpi 96abc
+2|--dpi 96.5
+2|--dpi 23
+2|--dpi 961
+2|--dpi 99999999999999999999
+CASES
+
+# Writes that fail: the path and strerror, status 1, nothing left beside the path.
+write_fails() {  # write_fails WHAT REASON PATH [ulimit -f blocks]
+  local what=$1 reason=$2 path=$3 blocks=${4:-}
+  local status=0
+  if [ -n "$blocks" ]; then
+    # Through a pipe: the limit would stop the message too if it went to a file.
+    ( ulimit -f "$blocks"; trap '' XFSZ; exec "$snapshot" --out "$path" ) 2>&1 | cat >"$work/err"
+    status=${PIPESTATUS[0]}
+  else
+    "$snapshot" --out "$path" 2>"$work/err" || status=$?
+  fi
+  if [ "$status" -eq 1 ] && [ "$(cat "$work/err")" = "orvanta-snapshot: cannot write $path: $reason" ]; then
+    pass "$what: $(cat "$work/err")"
+  else
+    fail "$what: expected status 1 and \"cannot write $path: $reason\", got $status: $(cat "$work/err")"
+  fi
+}
+write_fails "a full device" "No space left on device" /dev/full
+write_fails "a file larger than allowed" "File too large" "$work/big.png" 0
+write_fails "a folder that does not exist" "No such file or directory" "$work/missing/out.png"
+leftovers=$(ls -A "$work" | grep -v '^err$' || true)
+[ -z "$leftovers" ] && pass "no partial file is left" || fail "files were left behind: $leftovers"
+
+# A failed write over an existing picture leaves it as it was.
+echo previous >"$work/kept.png"
+write_fails "over an existing file" "File too large" "$work/kept.png" 0
+[ "$(cat "$work/kept.png")" = previous ] && pass "the existing file is untouched" ||
+  fail "the existing file was changed"
+[ "$failures" -eq 0 ]
