@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Whole-process figures of orvanta beside xclock, on one private Xvfb, in the same run.
 #
-#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL]
+#   bench/measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL [EVERY_FIRING]]
 #
 # ORVANTA is the orvanta executable, FIRST_FRAME the orvanta-first-frame tool built beside it;
 # ORVANTA_SDL, when given, the same program on the SDL2 backend (tests/e2e/orvanta_sdl), which
-# then runs in each round too, as orvanta-sdl.
+# then runs in each round too, as orvanta-sdl; EVERY_FIRING, when given, the bench-only
+# orvanta-every-firing (the program with its clock firing at every 50 ms interval instead of
+# leaving out the firings that repeat the frame), as every50ms.
 # Each round runs orvanta and then `xclock -digital -update 1 -strftime '%H:%M:%S'` for N
 # seconds each (default 20, 3 rounds), both under locale L (default C.UTF-8), and prints one
 # table:
@@ -28,7 +30,7 @@ if [ -z "${XVFB_PID:-}" ]; then
 fi
 
 usage() {
-  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL]" >&2
+  echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [ORVANTA_SDL [EVERY_FIRING]]" >&2
   exit 2
 }
 
@@ -44,11 +46,13 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || [ $# -eq 3 ] || usage
+[ $# -ge 2 ] && [ $# -le 4 ] || usage
 orvanta=$(realpath "$1")
 first_frame=$(realpath "$2")
 orvanta_sdl=
-[ $# -eq 3 ] && orvanta_sdl=$(realpath "$3")
+[ $# -ge 3 ] && orvanta_sdl=$(realpath "$3")
+every_firing=
+[ $# -eq 4 ] && every_firing=$(realpath "$4")
 case "$seconds$rounds" in *[!0-9]*) usage ;; esac
 [ "$seconds" -gt 2 ] || { echo "measure.sh: --seconds must be more than 2" >&2; exit 2; }
 for tool in Xvfb xclock setpriv; do
@@ -178,6 +182,7 @@ run() {
 for round in $(seq "$rounds"); do
   run orvanta 80B800 "$orvanta"
   if [ -n "$orvanta_sdl" ]; then run orvanta-sdl 80B800 "$orvanta_sdl"; fi
+  if [ -n "$every_firing" ]; then run every50ms 80B800 "$every_firing"; fi
   run xclock FFFFFF xclock -digital -update 1 -strftime '%H:%M:%S'
   # The least any program that wakes 20 times a second costs here: it does nothing else.
   run idle-20Hz - perl -e 'select(undef, undef, undef, 0.05) while 1'

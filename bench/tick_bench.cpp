@@ -45,7 +45,11 @@ const char* const kTexts[] = {"10:30:59", "10:30:59 PM"};
 struct Demo {
   orv::backends::HeadlessBackend backend;
   orv::host::Application app{backend, orv::ProjectOrvanta()};
-  orv::host::Form& form = app.LoadStartup();
+  // Every firing runs, so each iteration of the host tick is a tick.
+  orv::host::Form& form = [this]() -> orv::host::Form& {
+    app.SetFirings(orv::host::Application::Firings::kEvery);
+    return app.LoadStartup();
+  }();
   orv::LCD& lcd = static_cast<orv::LCD&>(form.Controls("LCD1"));
 
   void SetText(const char* text) { orv::host::testing::SetTimeText(lcd, std::string(text)); }

@@ -4,7 +4,8 @@
 // the frame into itself, inside a two-line border drawn by two shapes.
 //
 // A container calls Show when it is ready and Clear before it lets the control go; between
-// the two the control ticks 20 times a second.
+// the two the control's timer runs every 50 ms, and each tick tells the host that the ticks
+// before the time text can change would draw the same frame, so the host leaves them out.
 
 #include <span>
 #include <string>

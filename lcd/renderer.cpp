@@ -277,6 +277,10 @@ void LCD::TimerLCD_Timer() {
     BitBlt(target, 2, 2, model::Round32(width - kInset), model::Round32(height - kInset),
            m_hMemDC, 0, 0, SRCCOPY);
   });
+
+  // 9. Until the time text can change, the next ticks would draw this frame again; the host
+  // leaves them out unless something else the frame depends on changes first.
+  RunStep([&] { TimerLCD().SkipFiringsBefore(NextTimeTextChange()); });
 }
 
 }  // namespace orv

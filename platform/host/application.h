@@ -14,6 +14,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/host/definition.h"
+#include "platform/host/firing_skip.h"
 #include "platform/host/form.h"
 #include "platform/host/project.h"
 #include "platform/host/screen.h"
@@ -31,6 +32,13 @@ class Application {
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
+
+  // Whether timers leave out the firings their controls say would repeat the frame on screen
+  // (Timer::SkipFiringsBefore), or fire at every interval. What the windows show at every
+  // instant is the same either way; tests and benchmarks compare the two.
+  enum class Firings { kSkipRepeats, kEvery };
+  void SetFirings(Firings firings);
+  Firings firings() const { return firings_; }
 
   // Creates a window from its definition with its controls, runs their lifecycle and
   // Form_Load, and shows it. Raises DefinitionError for a bad definition and
@@ -72,6 +80,12 @@ class Application {
   // The composed client area of a window (what was last presented).
   const raster::Surface& WindowPixels(const Form& form) const;
 
+  // Host side: every timer's skip ends (the firings it passed over count as run).
+  void CancelSkips();
+  // Host side: the last reading of both clocks the time text made; none after a clock step.
+  void NoteClockReading(const ClockReading& reading) { clock_reading_ = reading; }
+  const std::optional<ClockReading>& LastClockReading() const { return clock_reading_; }
+
  private:
   // Loading (application_load.cpp).
   const FormClass& FormClassNamed(std::string_view form_name) const;
@@ -98,6 +112,8 @@ class Application {
   std::vector<Form*> open_forms_view_;
   int exit_status_ = 0;
   int dispatching_ = 0;  // inside the loop's handlers, closed windows wait to be destroyed
+  Firings firings_ = Firings::kSkipRepeats;
+  std::optional<ClockReading> clock_reading_;
 };
 
 template <typename Owner, typename Fn>

@@ -199,6 +199,7 @@ void Application::StartControl(UserControl& ctl, const ControlPlacement& p) {
   } else {
     PropertyBag bag(p.properties);
     RunHandler(ctl, "UserControl_ReadProperties", [&] { ctl.UserControl_ReadProperties(bag); });
+    ctl.site()->CancelSkips();
   }
   RunHandler(ctl, "UserControl_Resize", [&] { ctl.UserControl_Resize(); });
 }

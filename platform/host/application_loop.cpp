@@ -6,6 +6,8 @@
 #include "platform/host/application.h"
 #include "platform/host/control_site.h"
 #include "platform/host/form_site.h"
+#include "platform/model/failure.h"
+#include "platform/raster/raster.h"
 
 namespace orv::host {
 
@@ -50,6 +52,17 @@ std::optional<Clock::time_point> Application::NextDeadline() const {
   return next;
 }
 
+void Application::SetFirings(Firings firings) {
+  firings_ = firings;
+  CancelSkips();
+}
+
+void Application::CancelSkips() {
+  for (auto& f : forms_) {
+    for (auto& c : f->site()->controls) c->site()->CancelSkips();
+  }
+}
+
 void Application::FireDueTimers() {
   const Clock::time_point now = backend_.Now();
   for (std::size_t fi = 0; fi < forms_.size(); ++fi) {
@@ -57,7 +70,18 @@ void Application::FireDueTimers() {
     for (auto& c : form.controls) {
       for (auto& t : c->site()->timers) {
         if (form.closed || !t->TakeIfDue(now)) continue;
-        RunHandler(*c, t->Handler(), [&] { c->CallHandler(t->Handler()); });
+        const std::uint64_t failures = model::AbsorbedFailures();
+        const std::uint64_t failed_creations = raster::FailedCreations();
+        bool passed_back = true;
+        RunHandler(*c, t->Handler(), [&] {
+          c->CallHandler(t->Handler());
+          passed_back = false;
+        });
+        // What a failing firing drew may not be drawn again by the next: it keeps no skip.
+        if (passed_back || model::AbsorbedFailures() != failures ||
+            raster::FailedCreations() != failed_creations) {
+          t->DropSkip();
+        }
       }
     }
   }
@@ -69,7 +93,9 @@ void Application::DispatchBackendEvent(const Event& event) {
   } else if (const auto* gone = std::get_if<WindowDestroyed>(&event)) {
     if (Form* f = FormOfWindow(gone->window)) Unload(*f, /*cancellable=*/false);
   } else if (std::holds_alternative<ClockStep>(event)) {
-    // Nothing derived from the time of day is kept yet.
+    // Every skip was worked out from the time of day before the step.
+    CancelSkips();
+    clock_reading_.reset();
   } else if (const auto* lost = std::get_if<DisplayLost>(&event)) {
     std::fprintf(stderr, "%s: lost the display: %s\n", ProgramName().c_str(),
                  lost->reason.c_str());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/host/application.h"
 #include "platform/host/control_surface.h"
 #include "platform/host/screen_units.h"
 #include "platform/model/failure.h"
@@ -24,6 +25,13 @@ void ControlSite::Reallocate() {
   surface = std::move(fresh);
   scale_overridden = false;
   ++look_version;
+  CancelSkips();
+}
+
+void ControlSite::CancelSkips() {
+  if (app == nullptr) return;  // not sited yet: no timer has a skip
+  const Clock::time_point now = app->backend().Now();
+  for (auto& t : timers) t->EndSkip(now);
 }
 
 }  // namespace orv::host

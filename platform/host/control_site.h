@@ -54,6 +54,8 @@ struct ControlSite {
 
   // Set by tests in place of the clock's text.
   std::optional<std::string> time_text;
+  // The time of day TimeText last read.
+  std::optional<WallClock::time_point> time_read;
 
   // Names of properties marked out of date since the last save.
   std::vector<std::string> changed_properties;
@@ -61,6 +63,9 @@ struct ControlSite {
   // Resizes the surface to the pixel size, rebinding the context; the new surface shows
   // BackColor.
   void Reallocate();
+
+  // The control's next frame may differ from its last: its timers fire again.
+  void CancelSkips();
 };
 
 }  // namespace orv::host

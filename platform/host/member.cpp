@@ -1,5 +1,6 @@
 #include "platform/host/member.h"
 
+#include "platform/host/control_site.h"
 #include "platform/host/property_bag.h"
 #include "platform/host/user_control.h"
 #include "platform/model/failure.h"
@@ -7,6 +8,8 @@
 namespace orv::host {
 
 void CallByName(UserControl& control, std::string_view method) {
+  // A method may change anything the control shows.
+  if (control.site() != nullptr) control.site()->CancelSkips();
   for (const Member& m : control.Members()) {
     if (m.kind == MemberKind::kMethod && SameName(m.name, method) && m.invoke != nullptr) {
       m.invoke(control);

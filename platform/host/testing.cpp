@@ -52,6 +52,7 @@ namespace testing {
 void FailMember(const UserControl& control, std::string_view member, int times,
                 model::ErrorNumber number, int skip) {
   const bool screen = member == "TwipsPerPixelY" || member == "TwipsPerPixelX";
+  if (control.site() != nullptr) control.site()->CancelSkips();
   Faults().push_back({screen ? nullptr : &control, std::string(member), times, number, skip});
   detail::g_faults_pending = true;
 }
@@ -63,12 +64,14 @@ void ResetFaults() {
 
 void SetScaleSize(UserControl& control, float width, float height) {
   ControlSite* s = control.site();
+  s->CancelSkips();
   s->scale_overridden = true;
   s->scale_width = width;
   s->scale_height = height;
 }
 
 void SetTimeText(UserControl& control, std::optional<std::string> text) {
+  control.site()->CancelSkips();
   control.site()->time_text = std::move(text);
 }
 

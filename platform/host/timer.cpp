@@ -6,6 +6,7 @@
 #include "platform/host/control_site.h"
 #include "platform/host/faults.h"
 #include "platform/model/failure.h"
+#include "platform/raster/raster.h"
 
 namespace orv::host {
 
@@ -23,6 +24,7 @@ model::Boolean Timer::Enabled() const {
 }
 
 void Timer::SetEnabled(model::Boolean enabled) {
+  if (skip_) EndSkip(site_->app->backend().Now());
   CheckFault(site_->control, name_ + ".Enabled");
   const bool on = enabled != model::kFalse;
   if (on && !enabled_) deadline_ = site_->app->backend().Now() + std::chrono::milliseconds(interval_);
@@ -35,18 +37,62 @@ void Timer::SetInterval(std::int32_t milliseconds) {
   if (milliseconds < 0 || milliseconds > 65535) {
     throw model::Failure(model::ErrorNumber::kInvalidPropertyValue);
   }
+  skip_.reset();
   interval_ = milliseconds;
   if (enabled_) deadline_ = site_->app->backend().Now() + std::chrono::milliseconds(interval_);
 }
 
+void Timer::SkipFiringsBefore(WallClock::time_point instant) {
+  Application& app = *site_->app;
+  EndSkip(app.backend().Now());
+  if (app.firings() == Application::Firings::kEvery || !Running()) return;
+  const ClockReading now{app.backend().TimeOfDay(), app.backend().Now()};
+  // The instant came from an earlier reading; if the wall clock was set since, it no longer
+  // says where the frame changes.
+  if (app.LastClockReading() && !ClocksAgree(*app.LastClockReading(), now)) {
+    app.CancelSkips();
+    return;
+  }
+  if (instant <= now.wall) return;
+  skip_ = Skip{MonotonicInstant(instant, now.wall, now.mono) - kFiringLateness,
+               raster::DrawingStateVersion()};
+}
+
+const Timer::Skip* Timer::LiveSkip() const {
+  if (!skip_ || site_->app->firings() == Application::Firings::kEvery) return nullptr;
+  if (skip_->drawing_version != raster::DrawingStateVersion() || detail::g_faults_pending) {
+    return nullptr;
+  }
+  return &*skip_;
+}
+
+void Timer::EndSkip(Clock::time_point now) {
+  if (skip_ && Running()) {
+    deadline_ = PassOverRepeats(deadline_, std::chrono::milliseconds(interval_), now,
+                                Clock::time_point::max());
+  }
+  skip_.reset();
+}
+
+// The wait sleeps through the firings a skip leaves out.
 std::optional<Clock::time_point> Timer::Deadline() const {
   if (!Running()) return std::nullopt;
+  if (const Skip* skip = LiveSkip()) {
+    return FirstDueAtOrAfter(deadline_, std::chrono::milliseconds(interval_), skip->until);
+  }
   return deadline_;
 }
 
 bool Timer::TakeIfDue(Clock::time_point now) {
-  if (!Running() || deadline_ > now) return false;
+  if (!Running()) return false;
   const auto interval = std::chrono::milliseconds(interval_);
+  if (const Skip* skip = LiveSkip()) {
+    deadline_ = PassOverRepeats(deadline_, interval, now, skip->until);
+  } else if (skip_) {
+    EndSkip(now);  // a skip a fault has ended since the loop last looked
+  }
+  if (deadline_ > now) return false;
+  skip_.reset();
   deadline_ += interval;
   if (deadline_ <= now) deadline_ = now + interval;
   return true;

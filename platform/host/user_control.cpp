@@ -57,6 +57,13 @@ ModuleLCDComponent::ColorRef UserControl::BackColor() const {
   return s.back_color;
 }
 
+void UserControl::SetBackColor(ModuleLCDComponent::ColorRef color) {
+  ControlSite& s = SiteOf(*this);
+  s.CancelSkips();
+  CheckFault(this, "BackColor");
+  s.back_color = color;
+}
+
 float UserControl::Height() const {
   const ControlSite& s = SiteOf(*this);
   CheckFault(this, "Height");
@@ -93,6 +100,7 @@ void UserControl::SetEnabled(model::Boolean enabled) {
 
 void UserControl::Cls() {
   ControlSite& s = SiteOf(*this);
+  s.CancelSkips();
   CheckFault(this, "Cls");
   std::fill(s.surface->pixels.begin(), s.surface->pixels.end(), ScreenPixel(s.back_color));
   ++s.surface->version;
@@ -101,6 +109,8 @@ void UserControl::Cls() {
 
 void UserControl::PropertyChanged(std::string_view property_name) {
   ControlSite& s = SiteOf(*this);
+  // Whatever was written may show in the next frame, even when the marking fails.
+  s.CancelSkips();
   CheckFault(this, "PropertyChanged");
   for (const auto& name : s.changed_properties) {
     if (SameName(name, property_name)) return;
@@ -141,10 +151,19 @@ Shape& UserControl::ShapeAt(std::string_view name, std::int32_t index) {
 const Screen& UserControl::GetScreen() const { return SiteOf(*this).app->screen(); }
 
 std::string UserControl::TimeText() const {
-  const ControlSite& s = SiteOf(*this);
+  ControlSite& s = SiteOf(*this);
   CheckFault(this, "TimeText");
+  Backend& backend = s.app->backend();
+  const ClockReading reading{backend.TimeOfDay(), backend.Now()};
+  s.app->NoteClockReading(reading);
+  s.time_read = reading.wall;
   if (s.time_text) return *s.time_text;
-  return FormatTimeOfDay(s.app->backend().TimeOfDay());
+  return FormatTimeOfDay(reading.wall);
+}
+
+WallClock::time_point UserControl::NextTimeTextChange() const {
+  const ControlSite& s = SiteOf(*this);
+  return NextWholeSecond(s.time_read ? *s.time_read : s.app->backend().TimeOfDay());
 }
 
 }  // namespace orv::host

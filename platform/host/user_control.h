@@ -39,6 +39,7 @@ class UserControl : public EventSink {
   float ScaleHeight() const;
   ModuleLCDComponent::Handle hDC() const;  // bound to the control's surface; not deletable
   ModuleLCDComponent::ColorRef BackColor() const;
+  void SetBackColor(ModuleLCDComponent::ColorRef color);  // shows from the next drawing on
   float Height() const;  // twips
   void SetHeight(float twips);
   float Width() const;
@@ -53,6 +54,9 @@ class UserControl : public EventSink {
   const Screen& GetScreen() const;
   // The time of day as text in the user's regional format (strftime's %X).
   std::string TimeText() const;
+  // The earliest wall-clock instant at which TimeText may read differently from what it last
+  // gave: the next whole second after the time it read (%X shows whole seconds).
+  WallClock::time_point NextTimeTextChange() const;
 
   // The published members, in order; empty for a control that publishes none.
   virtual std::span<const Member> Members() const { return {}; }

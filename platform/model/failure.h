@@ -36,6 +36,10 @@ class Failure : public std::runtime_error {
   ErrorNumber number_;
 };
 
+namespace detail {
+inline std::uint64_t g_absorbed_failures = 0;
+}  // namespace detail
+
 // Runs one step of a handler that goes on past failures: a Failure raised by the step is
 // absorbed and the step reports false; anything else is a programming error and propagates.
 template <typename Step>
@@ -44,8 +48,13 @@ bool RunStep(Step&& step) {
     step();
     return true;
   } catch (const Failure&) {
+    ++detail::g_absorbed_failures;
     return false;
   }
 }
+
+// Failures RunStep has absorbed so far; the host compares it around a handler to know whether
+// any of its steps failed.
+inline std::uint64_t AbsorbedFailures() { return detail::g_absorbed_failures; }
 
 }  // namespace orv::model

@@ -115,25 +115,26 @@ Long BitBlt(Handle hDestDC, Long x, Long y, Long nWidth, Long nHeight, Handle hS
 
 Handle CreateCompatibleBitmap(Handle hdc, Long nWidth, Long nHeight) {
   auto& t = table();
-  if (hdc != 0 && t.Find(hdc, Kind::kContext) == nullptr) return 0;
-  if (t.ConsumeFailure(Kind::kBitmap)) return 0;
+  if (hdc != 0 && t.Find(hdc, Kind::kContext) == nullptr) return t.Failed();
+  if (t.ConsumeFailure(Kind::kBitmap)) return t.Failed();
   auto pixels = orv::raster::MakeSurface(nWidth, nHeight, 0);
-  if (!pixels) return 0;
+  if (!pixels) return t.Failed();
   const Handle h = t.Add(Kind::kBitmap);
-  if (h != 0) t.At(h).storage = std::move(pixels);
+  if (h == 0) return t.Failed();
+  t.At(h).storage = std::move(pixels);
   return h;
 }
 
 Handle CreateCompatibleDC(Handle hdc) {
   auto& t = table();
-  if (hdc != 0 && t.Find(hdc, Kind::kContext) == nullptr) return 0;
-  if (t.ConsumeFailure(Kind::kContext)) return 0;
+  if (hdc != 0 && t.Find(hdc, Kind::kContext) == nullptr) return t.Failed();
+  if (t.ConsumeFailure(Kind::kContext)) return t.Failed();
   // The stock objects first: making them may move the slots.
   const Handle bitmap = t.stock_bitmap();
   const Handle brush = t.stock_brush();
   Surface* const pixels = t.stock_surface();
   const Handle h = t.Add(Kind::kContext);
-  if (h == 0) return 0;
+  if (h == 0) return t.Failed();
   Slot& s = t.At(h);
   s.bitmap = bitmap;
   s.brush = brush;
@@ -143,9 +144,10 @@ Handle CreateCompatibleDC(Handle hdc) {
 
 Handle CreateSolidBrush(ColorRef crColor) {
   auto& t = table();
-  if (t.ConsumeFailure(Kind::kBrush)) return 0;
+  if (t.ConsumeFailure(Kind::kBrush)) return t.Failed();
   const Handle h = t.Add(Kind::kBrush);
-  if (h != 0) t.At(h).color = orv::raster::ToPixel(crColor);
+  if (h == 0) return t.Failed();
+  t.At(h).color = orv::raster::ToPixel(crColor);
   return h;
 }
 

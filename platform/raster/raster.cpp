@@ -88,6 +88,7 @@ constexpr std::array<ColorRef, kSystemColorCount> kDefaultSystemColors = {{
 }};
 
 constinit std::array<ColorRef, kSystemColorCount> g_system_colors = kDefaultSystemColors;
+constinit std::uint64_t g_drawing_state_version = 0;
 
 }  // namespace
 
@@ -151,6 +152,7 @@ int LiveObjects() {
 
 void SetSystemColor(int index, ColorRef color) {
   if (index < 0 || index >= kSystemColorCount) return;
+  ++g_drawing_state_version;
   g_system_colors[static_cast<std::size_t>(index)] = color & 0x00FFFFFF;
 }
 
@@ -160,16 +162,29 @@ ColorRef SystemColor(int index) {
 }
 
 void ResetSystemColors() {
+  ++g_drawing_state_version;
   g_system_colors = kDefaultSystemColors;
 }
+
+namespace {
+std::uint64_t g_platform_failed_creations = 0;
+}  // namespace
+
+std::uint64_t FailedCreations() { return table().failed_creations() + g_platform_failed_creations; }
+
+void NoteFailedCreation() { ++g_platform_failed_creations; }
+
+std::uint64_t DrawingStateVersion() { return g_drawing_state_version; }
 
 namespace testing {
 
 void FailNextCreations(Kind kind, int n) {
+  ++g_drawing_state_version;
   table().SetFailures(kind, n < 0 ? 0 : n);
 }
 
 void ResetFailures() {
+  ++g_drawing_state_version;
   table().ResetFailures();
 }
 

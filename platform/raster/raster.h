@@ -79,6 +79,16 @@ void SetSystemColor(int index, ColorRef color);
 ColorRef SystemColor(int index);  // -1 for an index outside the table
 void ResetSystemColors();
 
+// Creations (context, bitmap, brush) that have returned 0 so far, for whatever reason.
+std::uint64_t FailedCreations();
+// Counts a creation that failed in the platform's own drawing functions (Windows), so the
+// host sees it as it sees ours.
+void NoteFailedCreation();
+// Changes whenever what the drawing calls do changes other than through their arguments: a
+// system colour set, creations made to fail. The host drops what it concluded from earlier
+// frames when it changes.
+std::uint64_t DrawingStateVersion();
+
 namespace testing {
 // The next n creations of kind fail with 0. Costs one branch when unused. A creation is a
 // CreateCompatibleDC, CreateCompatibleBitmap or CreateSolidBrush call that would otherwise

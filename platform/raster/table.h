@@ -135,6 +135,12 @@ class Table {
     return false;
   }
   void SetFailures(Kind k, int n) { pending_failures_[static_cast<std::size_t>(k)] = n; }
+  // A creation that returns 0, counted.
+  Handle Failed() {
+    ++failed_creations_;
+    return 0;
+  }
+  std::uint64_t failed_creations() const { return failed_creations_; }
   void ResetFailures() { pending_failures_.fill(0); }
 
  private:
@@ -145,6 +151,7 @@ class Table {
   std::uint32_t free_head_ = kNoSlot;
   std::array<int, kKindCount> live_{};
   std::array<int, kKindCount> pending_failures_{};
+  std::uint64_t failed_creations_ = 0;
   Handle stock_bitmap_ = 0;
   Handle stock_brush_ = 0;
   Surface* stock_surface_ = nullptr;

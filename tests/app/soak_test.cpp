@@ -69,7 +69,10 @@ class Soak : public ::testing::Test {
  protected:
   backends::HeadlessBackend backend_;
   host::Application app_{backend_, ProjectOrvanta()};
-  host::Form& form_ = app_.LoadStartup();
+  host::Form& form_ = [this]() -> host::Form& {
+    app_.SetFirings(host::Application::Firings::kEvery);  // a million ticks, all of them run
+    return app_.LoadStartup();
+  }();
   host::UserControl& lcd_ = form_.Controls("LCD1");
 };
 

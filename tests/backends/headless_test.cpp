@@ -1,4 +1,5 @@
-// The headless backend: virtual time, the settable time of day, and PNG snapshots.
+// The headless backend: virtual time, the settable and steppable time of day, and PNG
+// snapshots.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,6 +37,21 @@ TEST(HeadlessBackend, TheTimeOfDayMovesWithVirtualTime) {
   const auto t0 = b.TimeOfDay();
   b.Advance(1500ms);
   EXPECT_EQ(b.TimeOfDay() - t0, 1500ms);
+}
+
+TEST(HeadlessBackend, AStepOfTheWallClockIsReportedAndTheMonotonicClockIgnoresIt) {
+  HeadlessBackend b;
+  const auto mono = b.Now();
+  const auto wall = b.TimeOfDay();
+  b.StepTimeOfDay(-1h);
+  EXPECT_EQ(b.TimeOfDay() - wall, -1h);
+  EXPECT_EQ(b.Now(), mono);
+  const host::WaitResult r = b.Wait(mono + 50ms);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_TRUE(std::holds_alternative<host::ClockStep>(*r));
+  b.SetTimeOfDay(wall);  // set quietly, as before a test starts
+  EXPECT_FALSE(b.Wait(mono + 50ms).has_value()) << "no step reported";
+  EXPECT_EQ(b.TimeOfDay() - wall, 50ms);
 }
 
 TEST(HeadlessBackend, OpeningCanBeMadeToFailAsWithoutADisplay) {

@@ -286,6 +286,7 @@ TEST_F(RendererTest, ATickWithoutASurfaceRaisesNothingAndChangesNothing) {
 
 TEST_F(RendererTest, TenThousandTicksLeaveTheDrawingObjectsWhereTheyWere) {
   Start(249, 2);
+  app().SetFirings(host::Application::Firings::kEvery);
   host::testing::SetTimeText(lcd(), "88:88:88");
   const int contexts = LiveObjects(Kind::kContext), bitmaps = LiveObjects(Kind::kBitmap);
   const std::uint64_t version = ControlPixels().version;

@@ -260,6 +260,7 @@ TEST_F(SurfaceTest, ACleanupWithoutClearStillGivesEveryDrawingObjectBack) {
 
 TEST_F(SurfaceTest, ShownByNameTicksTwentyTimesASecondAndClearedByNameLeavesNothing) {
   Load();
+  app().SetFirings(host::Application::Firings::kEvery);
   host::CallByName(form().Controls("LCD1"), "Show");
   EXPECT_EQ(StateNow(), State::kRunning);
   // Each tick copies one block into the control, and nothing else writes there.

@@ -54,6 +54,11 @@ void HeadlessBackend::SetTimeOfDay(host::WallClock::time_point when) {
   wall_set_at_ = now_;
 }
 
+void HeadlessBackend::StepTimeOfDay(host::WallClock::time_point when) {
+  SetTimeOfDay(when);
+  Post(host::ClockStep{});
+}
+
 void HeadlessBackend::SetLocalTime(int hours, int minutes, int seconds) {
   std::tm tm{};
   tm.tm_year = 2026 - 1900;

@@ -2,8 +2,8 @@
 // A backend with no display, for tests and snapshots.
 //   does:    in-memory windows holding the last presented pixels; virtual time that only moves
 //            when the loop waits (a wait jumps straight to its deadline); a settable time of
-//            day that moves with virtual time; injected clicks, double clicks and closes;
-//            PNG snapshots of a window's client area.
+//            day that moves with virtual time and can be stepped (reported as ClockStep);
+//            injected clicks, double clicks and closes; PNG snapshots of a window's client area.
 //   doesn't: sleep, read the real clock, or open anything on screen.
 
 #include <deque>
@@ -30,8 +30,12 @@ class HeadlessBackend : public host::Backend {
 
   // Test controls.
   void SetMetrics(const host::ScreenMetrics& metrics) { metrics_ = metrics; }
-  // The time of day now; it then advances with virtual time.
+  // The time of day now; it then advances with virtual time. Set quietly, as before a test
+  // starts; StepTimeOfDay sets it as a running system's clock is set.
   void SetTimeOfDay(host::WallClock::time_point when);
+  // Sets the wall clock and reports it as the step it is (a ClockStep event).
+  void StepTimeOfDay(host::WallClock::time_point when);
+  void StepTimeOfDay(host::WallClock::duration by) { StepTimeOfDay(TimeOfDay() + by); }
   // Today's date (any fixed day) at hh:mm:ss local time.
   void SetLocalTime(int hours, int minutes, int seconds);
   // Moves virtual time without an event (as if the process had been busy).

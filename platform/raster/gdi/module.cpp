@@ -2,18 +2,29 @@
 
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/gdi/gdi.h"
+#include "platform/raster/raster.h"
 
 namespace ModuleLCDComponent {
+namespace {
+
+// A creation that failed is one the host must hear of: a frame drawn without it may not be
+// taken as the frame to repeat.
+Handle Counted(Handle made) {
+  if (made == 0) orv::raster::NoteFailedCreation();
+  return made;
+}
+
+}  // namespace
 
 Long BitBlt(Handle hDestDC, Long x, Long y, Long nWidth, Long nHeight, Handle hSrcDC, Long xSrc,
             Long ySrc, Long dwRop) {
   return orv::gdi::BitBlt(hDestDC, x, y, nWidth, nHeight, hSrcDC, xSrc, ySrc, dwRop);
 }
 Handle CreateCompatibleBitmap(Handle hdc, Long nWidth, Long nHeight) {
-  return orv::gdi::CreateCompatibleBitmap(hdc, nWidth, nHeight);
+  return Counted(orv::gdi::CreateCompatibleBitmap(hdc, nWidth, nHeight));
 }
-Handle CreateCompatibleDC(Handle hdc) { return orv::gdi::CreateCompatibleDC(hdc); }
-Handle CreateSolidBrush(ColorRef crColor) { return orv::gdi::CreateSolidBrush(crColor); }
+Handle CreateCompatibleDC(Handle hdc) { return Counted(orv::gdi::CreateCompatibleDC(hdc)); }
+Handle CreateSolidBrush(ColorRef crColor) { return Counted(orv::gdi::CreateSolidBrush(crColor)); }
 Long DeleteDC(Handle hdc) { return orv::gdi::DeleteDC(hdc); }
 Long DeleteObject(Handle hObject) { return orv::gdi::DeleteObject(hObject); }
 Handle SelectObject(Handle hdc, Handle hObject) { return orv::gdi::SelectObject(hdc, hObject); }
