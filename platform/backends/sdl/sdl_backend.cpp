@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "platform/backends/sdl/dpi.h"
-#include "platform/backends/posix/poll_until.h"
+#include "platform/backends/posix/wait.h"
 #include "platform/backends/sdl/first_picture.h"
 #include "platform/backends/sdl/xlib_errors.h"
 
@@ -293,18 +293,13 @@ host::WaitResult SdlBackend::Wait(std::optional<host::Clock::time_point> deadlin
       if (sdl_drained_) {
         XFlush(display_);
         if (XEventsQueued(display_, QueuedAfterReading) == 0) {
-          pollfd fds[] = {
-              {ConnectionNumber(display_), POLLIN, 0},
-              {signals_.fd(), POLLIN, 0},
-              {clock_->fd(), POLLIN, 0},
-          };
-          const int ready = posix::PollUntil(fds, deadline);
-          if (ready == 0) return std::nullopt;
-          if (ready < 0) continue;  // EINTR: a signal, whose byte is in the pipe
-          if ((fds[1].revents & POLLIN) != 0 && signals_.Take()) QueueCloseForAll();
-          if ((fds[2].revents & POLLIN) != 0 && clock_->Stepped()) return host::ClockStep{};
+          const posix::Woken woken =
+              posix::WaitForAny(ConnectionNumber(display_), signals_, *clock_, deadline);
+          if (woken.deadline) return std::nullopt;
+          if (woken.stop) QueueCloseForAll();
+          if (woken.clock_step) return host::ClockStep{};
           // Anything on the connection, an error too, is for Xlib to read (and report).
-          if (fds[0].revents == 0) continue;
+          if (!woken.connection) continue;
         }
         sdl_drained_ = false;
       }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/backends/posix/poll_until.h"
+#include "platform/backends/posix/wait.h"
 #include "platform/backends/x11/x11_backend.h"
 
 namespace orv::backends {
@@ -42,16 +42,11 @@ host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadlin
     }
     xcb_flush(c);
 
-    pollfd fds[] = {
-        {xcb_get_file_descriptor(c), POLLIN, 0},
-        {signals_.fd(), POLLIN, 0},
-        {clock_->fd(), POLLIN, 0},
-    };
-    const int ready = posix::PollUntil(fds, deadline);
-    if (ready == 0) return std::nullopt;
-    if (ready < 0) continue;  // EINTR: a signal, whose byte is in the pipe
-    if ((fds[1].revents & POLLIN) != 0 && signals_.Take()) QueueCloseForAll();
-    if ((fds[2].revents & POLLIN) != 0 && clock_->Stepped()) return host::ClockStep{};
+    const posix::Woken woken =
+        posix::WaitForAny(xcb_get_file_descriptor(c), signals_, *clock_, deadline);
+    if (woken.deadline) return std::nullopt;
+    if (woken.stop) QueueCloseForAll();
+    if (woken.clock_step) return host::ClockStep{};
   }
 }
 
