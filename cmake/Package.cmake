@@ -1,13 +1,15 @@
 # The installed package: the libraries, their public headers, and an OrvantaConfig.cmake that
 # exports them as Orvanta::<name> for find_package(Orvanta). A library joins the package with
 # one orvanta_export() line below; DEPENDS names the packages its own links need, which the
-# config then finds with find_dependency.
+# config then finds with find_dependency; PKG_CONFIG PREFIX MODULES... a pkg-config target
+# (PkgConfig::PREFIX) the config makes again with pkg_check_modules.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ORVANTA_INCLUDE_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvanta)
 set(ORVANTA_CMAKE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvanta)
 set(ORVANTA_PACKAGE_DEPENDENCIES "")
+set(ORVANTA_PKG_CONFIG_MODULES "")
 
 # Debug information names this machine's source and build folders; installed copies go
 # without it, as distributions ship them.
@@ -18,7 +20,7 @@ function(orvanta_strip_installed target destination)
 endfunction()
 
 function(orvanta_export target name)
-  cmake_parse_arguments(E "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(E "" "" "DEPENDS;PKG_CONFIG" ${ARGN})
   # Our targets name the source tree as their include directory; that holds only while
   # building here. Installed, the headers are under include/orvanta, with the same layout.
   get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
@@ -41,6 +43,15 @@ function(orvanta_export target name)
     INCLUDES DESTINATION ${ORVANTA_INCLUDE_DESTINATION})
   orvanta_strip_installed(${target} ${CMAKE_INSTALL_LIBDIR})
   set(deps ${ORVANTA_PACKAGE_DEPENDENCIES} ${E_DEPENDS})
+  if(E_PKG_CONFIG)
+    list(APPEND deps PkgConfig)
+    list(POP_FRONT E_PKG_CONFIG prefix)
+    list(JOIN E_PKG_CONFIG " " modules)
+    set(ORVANTA_PKG_CONFIG_MODULES "${ORVANTA_PKG_CONFIG_MODULES}if(NOT TARGET PkgConfig::${prefix})
+  pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${modules})
+endif()
+" PARENT_SCOPE)
+  endif()
   list(REMOVE_DUPLICATES deps)
   set(ORVANTA_PACKAGE_DEPENDENCIES "${deps}" PARENT_SCOPE)
 endfunction()
@@ -52,8 +63,11 @@ orvanta_export(orv_definition definition DEPENDS nlohmann_json)
 orvanta_export(orv_host host)
 orvanta_export(orv_lcd lcd)
 orvanta_export(orv_headless headless DEPENDS PNG)
+orvanta_export(orv_posix posix)
+orvanta_export(orv_x11 x11 PKG_CONFIG XCB ${ORVANTA_XCB_MODULES})
 if(TARGET orv_sdl)
   orvanta_export(orv_sdl sdl DEPENDS SDL2 X11)
+  orvanta_export(orv_desktop desktop)
 endif()
 
 # The program app/ installs, likewise.
@@ -61,7 +75,7 @@ if(TARGET orvanta)
   orvanta_strip_installed(orvanta bin)
 endif()
 if(TARGET orvanta-sdl)
-  orvanta_strip_installed(orvanta-sdl lib/orvanta)
+  orvanta_strip_installed(orvanta-sdl ${ORVANTA_MODULE_DESTINATION})
 endif()
 
 # Every header of the control and the platform, in the source tree's layout, so the

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string_view>
 
 #include "FormClocks.h"
 #include "lcd/LCD.h"
-#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/backends/desktop/desktop.h"
 #include "platform/host/host.h"
 #include "saved_window.h"
 
@@ -64,17 +65,19 @@ int main(int argc, char** argv) {
 
   clocks::SavedWindow saved = clocks::SavedWindow::FromEnvironment();
   try {
-    // The one place that picks the window system.
-    orv::backends::SdlBackend backend("clocks");
+    // The one place that picks the window system: X11 where a server is reachable, else
+    // SDL2 on Wayland.
+    const std::unique_ptr<orv::host::Backend> backend =
+        orv::backends::OpenDesktopBackend("clocks");
     if (const std::optional<std::string> text = saved.Read()) {
       try {
-        return RunClocks(backend, *text, saved);
+        return RunClocks(*backend, *text, saved);
       } catch (const orv::host::DefinitionError& e) {
         saved.SetAside(e.what());
       }
     }
     try {
-      return RunClocks(backend, orv::embedded::Clocks_json, saved);
+      return RunClocks(*backend, orv::embedded::Clocks_json, saved);
     } catch (const orv::host::DefinitionError& e) {
       std::fprintf(stderr, "clocks: %s\n", e.what());
       return 1;

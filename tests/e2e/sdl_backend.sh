@@ -129,22 +129,20 @@ fi
 kill -TERM "$pid" 2>/dev/null
 e2e_wait_exit "$pid" 5 >/dev/null
 
-# The X11 backend's wait reports a set wall clock as soon as its timer says so (the probe
-# stands in for the kernel: its fd turns readable and the read fails with ECANCELED), once.
-if [ "$program" = x11_backend_probe ]; then
-  e2e_start probe-clock "$probe" --clock-step
-  pid=$E2E_PID
-  if e2e_wait_for_line "$E2E_OUT/probe-clock.out" '^clock-step$' 5; then
-    sleep 0.3
-    steps=$(grep -c '^clock-step$' "$E2E_OUT/probe-clock.out")
-    [ "$steps" -eq 1 ] && e2e_pass "a cancelled clock timer gives one ClockStep" ||
-      e2e_fail "expected one clock-step, got $steps"
-  else
-    e2e_fail "no clock-step from the probe; stderr: $(cat "$E2E_OUT/probe-clock.err")"
-  fi
-  kill -TERM "$pid" 2>/dev/null
-  e2e_wait_exit "$pid" 5 >/dev/null
+# The wait on X11 reports a set wall clock as soon as its timer says so (the probe stands in
+# for the kernel: its fd turns readable and the read fails with ECANCELED), once.
+e2e_start probe-clock "$probe" --clock-step
+pid=$E2E_PID
+if e2e_wait_for_line "$E2E_OUT/probe-clock.out" '^clock-step$' 5; then
+  sleep 0.3
+  steps=$(grep -c '^clock-step$' "$E2E_OUT/probe-clock.out")
+  [ "$steps" -eq 1 ] && e2e_pass "a cancelled clock timer gives one ClockStep" ||
+    e2e_fail "expected one clock-step, got $steps"
+else
+  e2e_fail "no clock-step from the probe; stderr: $(cat "$E2E_OUT/probe-clock.err")"
 fi
+kill -TERM "$pid" 2>/dev/null
+e2e_wait_exit "$pid" 5 >/dev/null
 
 # No display: one line, status 1.
 for display in "" ":9999"; do

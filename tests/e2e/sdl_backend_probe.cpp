@@ -7,22 +7,22 @@
 //   sdl_backend_probe                  run as above
 //   sdl_backend_probe --forever        wait without a deadline (signals must still wake it)
 //   sdl_backend_probe --pattern FILE   write the expected client area as a PPM and exit
-//   x11_backend_probe --clock-step     act out a set wall clock: the clock-step fd turns
+//   sdl_backend_probe --clock-step     act out a set wall clock: the clock-step fd turns
 //                                      readable and its read fails with ECANCELED, once
 
-#include <cstdio>
-#include <cstring>
-#include <exception>
-#include <fstream>
-#include <string>
-#include <variant>
-
-#ifdef PROBE_X11
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <variant>
 
+#ifdef PROBE_X11
 #include "platform/backends/x11/x11_backend.h"
 #define PROBE_NAME "x11_backend_probe"
 #else
@@ -75,7 +75,6 @@ const char* ButtonName(orv::host::MouseButton b) {
   return "?";
 }
 
-#ifdef PROBE_X11
 // An eventfd stands for the timerfd: readable once, and its one read fails as a cancelled
 // timer's does.
 ssize_t CancelledRead(int fd, void* buffer, size_t size) {
@@ -84,7 +83,6 @@ ssize_t CancelledRead(int fd, void* buffer, size_t size) {
   return -1;
 }
 int Armed(int, int, const itimerspec*, itimerspec*) { return 0; }
-#endif
 
 }  // namespace
 
@@ -106,18 +104,14 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
   try {
-#ifdef PROBE_X11
     auto watch = clock_step ? std::make_unique<orv::backends::posix::ClockStepWatch>(
                                   eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC),
                                   orv::backends::posix::ClockStepWatch::Calls{CancelledRead, Armed})
                             : std::make_unique<orv::backends::posix::ClockStepWatch>();
+#ifdef PROBE_X11
     orv::backends::X11Backend backend(std::move(watch));
 #else
-    if (clock_step) {
-      std::fprintf(stderr, PROBE_NAME ": --clock-step is for the X11 backend\n");
-      return 2;
-    }
-    orv::backends::SdlBackend backend(PROBE_NAME);
+    orv::backends::SdlBackend backend(PROBE_NAME, std::move(watch));
 #endif
     const auto metrics = backend.Metrics();
     std::printf("metrics twips_x=%g twips_y=%g width=%d height=%d\n",

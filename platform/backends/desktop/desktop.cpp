@@ -19,7 +19,9 @@ namespace {
 }
 
 #ifndef ORVANTA_DESKTOP_SDL_ONLY
-// The module beside the program (the build tree), else where installing puts it.
+// The module beside the program (the build tree), else where installing puts it: seen from
+// the program's folder (an installed program, wherever the tree was moved), or where the
+// package was configured to go (a program of its own, built against the installed package).
 std::unique_ptr<host::Backend> OpenSdl(const std::string& program, bool wayland) {
   char exe[PATH_MAX] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -27,7 +29,9 @@ std::unique_ptr<host::Backend> OpenSdl(const std::string& program, bool wayland)
   dir = dir.substr(0, dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
   void* module = nullptr;
   std::string why;
-  for (const std::string& path : {dir + "/orvanta-sdl.so", dir + "/../lib/orvanta/orvanta-sdl.so"}) {
+  for (const std::string& path : {dir + "/orvanta-sdl.so",
+                                  dir + "/" ORVANTA_MODULE_DIR_FROM_BIN "/orvanta-sdl.so",
+                                  std::string(ORVANTA_MODULE_DIR "/orvanta-sdl.so")}) {
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module != nullptr) break;
     if (why.empty()) why = dlerror();

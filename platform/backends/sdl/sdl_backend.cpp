@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -11,10 +13,11 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/backends/sdl/dpi.h"
+#include "platform/backends/posix/wait.h"
 #include "platform/backends/sdl/first_picture.h"
-#include "platform/backends/sdl/stop_signals.h"
 #include "platform/backends/sdl/xlib_errors.h"
 
 namespace orv::backends {
@@ -60,16 +63,16 @@ constexpr Uint32 kIgnored[] = {
 
 }  // namespace
 
-SdlBackend::SdlBackend(std::string program) {
-  // Before any connection: connecting can block on a server that never answers.
-  sdl::InstallStopHandlers();
+SdlBackend::SdlBackend(std::string program, std::unique_ptr<posix::ClockStepWatch> clock)
+    : clock_(std::move(clock)) {
+  // Before any connection (the stop signals' handlers are in already: signals_).
   sdl::InstallXlibHandlers(program);
 
   // A clock on screen is no reason to keep the screen saver off.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Closing the last window is a CloseRequest like any other, not a second one by SDL_QUIT.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  // The stop signals are ours (stop_signals.h); SDL's would restore the defaults at SDL_Quit.
+  // The stop signals are ours (signals_); SDL's would restore the defaults at SDL_Quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   // Only the window systems the environment names: trying the others costs time and prints
@@ -104,17 +107,16 @@ SdlBackend::SdlBackend(std::string program) {
     // Every X event, so a window destroyed from outside is seen (SDL itself ignores that).
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
+  if (clock_ == nullptr) clock_ = std::make_unique<posix::ClockStepWatch>();
   SDL_StopTextInput();
   for (const Uint32 type : kIgnored) SDL_EventState(type, SDL_IGNORE);
 }
 
+// A signal from here on only writes to the pipe nobody reads any more: absorbed.
 SdlBackend::~SdlBackend() {
-  sdl::StopSignalsAbsorbed();
   for (auto& [id, window] : windows_) SDL_DestroyWindow(window.sdl);
   windows_.clear();
   SDL_Quit();
-  // A signal that came in while closing is let in now, and absorbed.
-  if (display_ != nullptr) sdl::RestoreSignalMask(wait_mask_);
 }
 
 std::string SdlBackend::VideoDriver() const {
@@ -198,14 +200,10 @@ WindowId SdlBackend::OpenWindow(const host::WindowSpec& request) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(sdl, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
     window.x11 = info.info.x11.window;
-    if (display_ == nullptr) {
-      display_ = info.info.x11.display;
-      // SIGINT and SIGTERM now arrive only while Wait sleeps (ppoll lets them in), so none
-      // can slip in between looking for events and going to sleep.
-      sdl::BlockStopSignals(wait_mask_);
-    }
+    if (display_ == nullptr) display_ = info.info.x11.display;
   }
-  sdl::StopSignalsAskToClose();
+  // A window exists: stop signals now ask for a close instead of ending the process.
+  signals_.Connected();
   const WindowId id = next_id_++;
   windows_.emplace(id, window);
   return id;
@@ -230,7 +228,6 @@ void SdlBackend::CloseWindow(WindowId window) {
   SDL_DestroyWindow(it->second.sdl);
   windows_.erase(it);
   std::erase(pending_close_, window);
-  if (windows_.empty()) sdl::StopSignalsAbsorbed();
 }
 
 void SdlBackend::Present(WindowId id, const raster::Surface& pixels, host::PixelRect changed) {
@@ -284,7 +281,6 @@ void SdlBackend::Put(Window& window, host::PixelRect rect) {
 
 host::WaitResult SdlBackend::Wait(std::optional<host::Clock::time_point> deadline) {
   for (;;) {
-    if (sdl::TakeStopRequest()) QueueCloseForAll();
     if (!pending_close_.empty()) {
       const host::WindowId id = pending_close_.front();
       pending_close_.pop_front();
@@ -299,14 +295,13 @@ host::WaitResult SdlBackend::Wait(std::optional<host::Clock::time_point> deadlin
       if (sdl_drained_) {
         XFlush(display_);
         if (XEventsQueued(display_, QueuedAfterReading) == 0) {
-          switch (sdl::WaitOnConnection(display_, deadline, wait_mask_)) {
-            case sdl::Woken::kDeadline:
-              return std::nullopt;
-            case sdl::Woken::kSignal:
-              continue;
-            case sdl::Woken::kReadable:
-              break;
-          }
+          const posix::Woken woken =
+              posix::WaitForAny(ConnectionNumber(display_), signals_, *clock_, deadline);
+          if (woken.deadline) return std::nullopt;
+          if (woken.stop) QueueCloseForAll();
+          if (woken.clock_step) return host::ClockStep{};
+          // Anything on the connection, an error too, is for Xlib to read (and report).
+          if (!woken.connection) continue;
         }
         sdl_drained_ = false;
       }
@@ -316,6 +311,13 @@ host::WaitResult SdlBackend::Wait(std::optional<host::Clock::time_point> deadlin
       }
     } else {
       // Elsewhere SDL waits, and a stop signal is seen within a quarter of a second.
+      if (signals_.Take()) {
+        QueueCloseForAll();
+        continue;
+      }
+      // And a set wall clock likewise, at the next of those wake-ups.
+      pollfd step{clock_->fd(), POLLIN, 0};
+      if (step.fd >= 0 && ::poll(&step, 1, 0) > 0 && clock_->Stepped()) return host::ClockStep{};
       int timeout = 250;
       if (deadline) {
         const auto now = host::Clock::now();

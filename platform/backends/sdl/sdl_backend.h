@@ -11,8 +11,10 @@
 //            and never spin; left, middle and right buttons as MouseDown (with the click count SDL
 //            counts) and MouseUp in client pixels; the close button (WM_DELETE_WINDOW) as
 //            CloseRequest; a window destroyed from outside (on X11) as WindowDestroyed;
-//            SIGINT and SIGTERM as a CloseRequest for every open window (see stop_signals.h
-//            for before and after).
+//            SIGINT and SIGTERM as a CloseRequest for every open window, ending the process
+//            (130 / 143) until the first window exists and absorbed once the last one has
+//            closed (posix/stop_signals.h); on X11 a set wall clock as ClockStep
+//            (posix/clock_step.h), from the same poll as the connection.
 //   doesn't: keep a copy of what is on screen (the host knows it), keys, text input, mouse
 //            motion, the wheel, resizing, high-DPI scaling, SDL's offscreen or console
 //            drivers (no display is a failure), more than one backend per process (it owns
@@ -21,13 +23,14 @@
 //            "<program>: lost the display: <reason>", and status 1: Xlib cannot carry on
 //            after an I/O error, so DisplayLost is only returned when SDL itself fails.
 
-#include <signal.h>
-
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "platform/backends/posix/clock_step.h"
+#include "platform/backends/posix/stop_signals.h"
 #include "platform/host/backend.h"
 
 struct SDL_Window;
@@ -40,7 +43,10 @@ class SdlBackend : public host::Backend {
  public:
   // Starts SDL's video subsystem; throws std::runtime_error with a short reason when there
   // is no display to talk to. `program` prefixes the line printed when the display is lost.
-  explicit SdlBackend(std::string program = "orvanta");
+  // `clock` is the clock-step watch of the X11 wait (tests give one that acts out a set
+  // clock); without one, the real timerfd.
+  explicit SdlBackend(std::string program = "orvanta",
+                      std::unique_ptr<posix::ClockStepWatch> clock = nullptr);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
@@ -77,14 +83,15 @@ class SdlBackend : public host::Backend {
   host::WindowId FindByX11(unsigned long x11) const;
   void QueueCloseForAll();
 
+  // First: the handlers are in before SDL connects (a server may never answer).
+  posix::StopSignals signals_;
   std::map<host::WindowId, Window> windows_;
   host::WindowId next_id_ = 1;
   // Close requests still to hand out, one per Wait, after SIGINT or SIGTERM.
   std::deque<host::WindowId> pending_close_;
-  // X11 only: the connection Wait sleeps on, and the signal mask it sleeps with (the one
-  // the process had before).
+  // X11 only: the connection Wait sleeps on, beside the stop signals and the clock step.
   ::_XDisplay* display_ = nullptr;
-  sigset_t wait_mask_{};
+  std::unique_ptr<posix::ClockStepWatch> clock_;
   bool sdl_drained_ = false;  // SDL_PollEvent ended its round: nothing read is left
 };
 

@@ -1,13 +1,10 @@
 // The wait: one poll over the X connection, the stop signals' pipe and the clock-step timer,
 // to the deadline; and what each X event means to the host.
 
-#include <poll.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/backends/posix/wait.h"
 #include "platform/backends/x11/x11_backend.h"
 
 namespace orv::backends {
@@ -45,24 +42,11 @@ host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadlin
     }
     xcb_flush(c);
 
-    timespec timeout{};
-    if (deadline) {
-      const auto left = *deadline - host::Clock::now();
-      if (left <= host::Clock::duration::zero()) return std::nullopt;
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-      timeout.tv_sec = static_cast<time_t>(ns / 1000000000);
-      timeout.tv_nsec = static_cast<long>(ns % 1000000000);
-    }
-    pollfd fds[] = {
-        {xcb_get_file_descriptor(c), POLLIN, 0},
-        {signals_.fd(), POLLIN, 0},
-        {clock_->fd(), POLLIN, 0},
-    };
-    const int ready = ppoll(fds, std::size(fds), deadline ? &timeout : nullptr, nullptr);
-    if (ready == 0) return std::nullopt;
-    if (ready < 0) continue;  // EINTR: a signal, whose byte is in the pipe
-    if ((fds[1].revents & POLLIN) != 0 && signals_.Take()) QueueCloseForAll();
-    if ((fds[2].revents & POLLIN) != 0 && clock_->Stepped()) return host::ClockStep{};
+    const posix::Woken woken =
+        posix::WaitForAny(xcb_get_file_descriptor(c), signals_, *clock_, deadline);
+    if (woken.deadline) return std::nullopt;
+    if (woken.stop) QueueCloseForAll();
+    if (woken.clock_step) return host::ClockStep{};
   }
 }
 

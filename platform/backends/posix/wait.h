@@ -1,0 +1,25 @@
+#pragma once
+// The real backends' sleep: one ppoll over the window system's connection, the stop signals'
+// pipe and the clock-step timer, until the deadline to the nanosecond (or, without one, until
+// something comes), and what woke it.
+
+#include <chrono>
+#include <optional>
+
+#include "platform/backends/posix/clock_step.h"
+#include "platform/backends/posix/stop_signals.h"
+
+namespace orv::backends::posix {
+
+struct Woken {
+  bool deadline = false;    // it passed (or had already) and nothing else came
+  bool stop = false;        // SIGINT or SIGTERM since the last wait (taken from the pipe)
+  bool clock_step = false;  // the wall clock was set (the watch is re-armed)
+  bool connection = false;  // data or an error on the connection, for its library to read
+};
+
+// All false: a signal interrupted the sleep; wait again.
+Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
+                 std::optional<std::chrono::steady_clock::time_point> deadline);
+
+}  // namespace orv::backends::posix
