@@ -63,9 +63,9 @@ orvanta_export(orv_definition definition DEPENDS nlohmann_json)
 orvanta_export(orv_host host)
 orvanta_export(orv_lcd lcd)
 orvanta_export(orv_headless headless DEPENDS PNG)
-orvanta_export(orv_posix posix)
-orvanta_export(orv_x11 x11 PKG_CONFIG XCB ${ORVANTA_XCB_MODULES})
 if(TARGET orv_sdl)
+  orvanta_export(orv_posix posix)
+  orvanta_export(orv_x11 x11 PKG_CONFIG XCB ${ORVANTA_XCB_MODULES})
   orvanta_export(orv_sdl sdl DEPENDS SDL2 X11)
   orvanta_export(orv_desktop desktop)
 endif()
@@ -80,9 +80,12 @@ endif()
 
 # Every header of the control and the platform, in the source tree's layout, so the
 # includes read the same inside this tree and outside it.
-set(header_excludes "")
+# The Windows program's folders are not the Linux package's.
+set(header_excludes PATTERN win32 EXCLUDE PATTERN gdi EXCLUDE)
 if(NOT TARGET orv_sdl)
-  list(APPEND header_excludes PATTERN sdl EXCLUDE)
+  foreach(backend sdl x11 posix desktop)
+    list(APPEND header_excludes PATTERN ${backend} EXCLUDE)
+  endforeach()
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/lcd ${PROJECT_SOURCE_DIR}/platform
   DESTINATION ${ORVANTA_INCLUDE_DESTINATION}
