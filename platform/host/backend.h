@@ -3,6 +3,7 @@
 // backends implement it, and nothing above the host knows which one runs.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,14 @@ struct ScreenMetrics {
   std::int32_t width = 1024;  // pixels
   std::int32_t height = 768;
 };
+
+// Twips per pixel at a density in dots per inch, 15 when the figure is unusable. The DPI is
+// taken to whole dots per inch first: X keeps the screen's size in whole millimetres, so
+// 96 DPI comes back as 96.09 or 95.97.
+inline float TwipsPerPixelAt(float dpi) {
+  if (!(dpi >= 1.0f) || !std::isfinite(dpi)) return 15.0f;
+  return 1440.0f / std::round(dpi);
+}
 
 struct WindowSpec {
   std::string caption;

@@ -110,9 +110,9 @@ TEST(X11Dpi, XftDpiIsReadFromTheResourceString) {
 TEST(X11Dpi, MillimetresAndTwips) {
   EXPECT_NEAR(*DpiFromMillimetres(1024, 271), 95.97f, 0.01f);
   EXPECT_EQ(DpiFromMillimetres(1024, 0), std::nullopt);
-  EXPECT_EQ(TwipsPerPixel(95.97f), 15.0f);
-  EXPECT_EQ(TwipsPerPixel(120.2f), 12.0f);
-  EXPECT_EQ(TwipsPerPixel(0.0f), 15.0f);
+  EXPECT_EQ(host::TwipsPerPixelAt(95.97f), 15.0f);
+  EXPECT_EQ(host::TwipsPerPixelAt(120.2f), 12.0f);
+  EXPECT_EQ(host::TwipsPerPixelAt(0.0f), 15.0f);
 }
 
 TEST(X11Clicks, DoubleClicksFollowTimeDistanceAndButton) {

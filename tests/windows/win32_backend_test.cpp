@@ -19,12 +19,12 @@ using namespace std::chrono_literals;
 class Win32BackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::WindowSpec spec;
-    spec.caption = "Backend test";
+    host::WindowSpec request;
+    request.caption = "Backend test";
     // Wider than the least width the platform gives a window with a caption bar.
-    spec.client_width = 200;
-    spec.client_height = 30;
-    id_ = backend_.OpenWindow(spec);
+    request.client_width = 200;
+    request.client_height = 30;
+    id_ = backend_.OpenWindow(request);
     hwnd_ = FindWindowW(L"OrvantaWindow", L"Backend test");
     ASSERT_NE(hwnd_, nullptr);
   }

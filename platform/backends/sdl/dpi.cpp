@@ -2,14 +2,7 @@
 
 #include <X11/Xlib.h>
 
-#include <cmath>
-
 namespace orv::backends::sdl {
-
-float TwipsPerPixel(float dpi) {
-  if (!(dpi >= 1.0f) || !std::isfinite(dpi)) return 15.0f;
-  return 1440.0f / std::round(dpi);
-}
 
 std::optional<Dpi> X11WindowScreenDpi(Display* display, ::Window window) {
   XWindowAttributes attributes;

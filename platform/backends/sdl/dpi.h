@@ -12,11 +12,6 @@ struct Dpi {
   float vertical = 0.0f;
 };
 
-// Twips per pixel from dots per inch, 15 when the figure is unusable. The DPI is taken to
-// whole dots per inch first: X keeps the screen's size in whole millimetres, so 96 DPI comes
-// back as 96.09 or 95.97.
-float TwipsPerPixel(float dpi);
-
 // The X server's own resolution of the screen `window` is on, from the size it keeps in
 // millimetres: what Xvfb -dpi and xrandr --dpi set, and what X clients take as the screen's
 // DPI. (SDL's figure comes from the monitor, RandR outputs, which Xvfb reports without a

@@ -152,8 +152,8 @@ host::ScreenMetrics SdlBackend::Metrics() {
       vdpi = x11->vertical;
     }
   }
-  metrics.twips_per_pixel_x = sdl::TwipsPerPixel(hdpi);
-  metrics.twips_per_pixel_y = sdl::TwipsPerPixel(vdpi);
+  metrics.twips_per_pixel_x = host::TwipsPerPixelAt(hdpi);
+  metrics.twips_per_pixel_y = host::TwipsPerPixelAt(vdpi);
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
     metrics.width = mode.w;

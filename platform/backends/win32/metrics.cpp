@@ -12,8 +12,8 @@ host::ScreenMetrics Win32Backend::Metrics() {
   const int dpi_x = GetDeviceCaps(screen, LOGPIXELSX);
   const int dpi_y = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  if (dpi_x > 0) m.twips_per_pixel_x = 1440.0f / static_cast<float>(dpi_x);
-  if (dpi_y > 0) m.twips_per_pixel_y = 1440.0f / static_cast<float>(dpi_y);
+  m.twips_per_pixel_x = host::TwipsPerPixelAt(static_cast<float>(dpi_x));
+  m.twips_per_pixel_y = host::TwipsPerPixelAt(static_cast<float>(dpi_y));
   m.width = GetSystemMetrics(SM_CXSCREEN);
   m.height = GetSystemMetrics(SM_CYSCREEN);
   return m;

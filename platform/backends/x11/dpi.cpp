@@ -40,9 +40,4 @@ std::optional<float> DpiFromMillimetres(std::int32_t pixels, std::int32_t millim
   return static_cast<float>(pixels) * 25.4f / static_cast<float>(millimetres);
 }
 
-float TwipsPerPixel(float dpi) {
-  if (!(dpi >= 1.0f) || !std::isfinite(dpi)) return 15.0f;
-  return 1440.0f / std::round(dpi);
-}
-
 }  // namespace orv::backends::x11

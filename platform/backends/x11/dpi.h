@@ -16,8 +16,4 @@ std::optional<float> XftDpi(std::string_view resources);
 // Dots per inch from a size in pixels and millimetres; none when either is 0.
 std::optional<float> DpiFromMillimetres(std::int32_t pixels, std::int32_t millimetres);
 
-// Twips per pixel at a DPI, taken to whole dots per inch first: X keeps the screen's size in
-// whole millimetres, so 96 DPI comes back as 96.09 or 95.97.
-float TwipsPerPixel(float dpi);
-
 }  // namespace orv::backends::x11

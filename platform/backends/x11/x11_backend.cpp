@@ -3,7 +3,6 @@
 #include <xcb/shm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -12,9 +11,6 @@
 
 namespace orv::backends {
 namespace {
-
-// Larger than any screen, yet small enough that its pixels fit in memory many times over.
-constexpr std::int32_t kMaxSide = 16384;
 
 std::string Property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
@@ -62,8 +58,8 @@ host::ScreenMetrics X11Backend::Metrics() {
     if (!dpi_y_) dpi_y_ = dpi_;
   }
   host::ScreenMetrics metrics;
-  metrics.twips_per_pixel_x = x11::TwipsPerPixel(*dpi_);
-  metrics.twips_per_pixel_y = x11::TwipsPerPixel(*dpi_y_);
+  metrics.twips_per_pixel_x = host::TwipsPerPixelAt(*dpi_);
+  metrics.twips_per_pixel_y = host::TwipsPerPixelAt(*dpi_y_);
   metrics.width = screen->width_in_pixels;
   metrics.height = screen->height_in_pixels;
   return metrics;
@@ -72,20 +68,6 @@ host::ScreenMetrics X11Backend::Metrics() {
 host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
   if (request.client_width <= 0 || request.client_height <= 0) {
     throw std::invalid_argument("window size must be positive");
-  }
-  const xcb_screen_t* screen = connection_.screen();
-  if (request.client_width > kMaxSide || request.client_height > kMaxSide ||
-      request.client_width > 4 * screen->width_in_pixels ||
-      request.client_height > 4 * screen->height_in_pixels) {
-    const double x = dpi_.value_or(0.0f), y = dpi_y_.value_or(0.0f);
-    char dpi[64];
-    if (x == y) std::snprintf(dpi, sizeof dpi, "%.0f", x);
-    else std::snprintf(dpi, sizeof dpi, "%.0f x %.0f", x, y);
-    char line[200];
-    std::snprintf(line, sizeof line, "a %d x %d window at %s DPI does not fit the %u x %u screen",
-                  request.client_width, request.client_height, dpi, screen->width_in_pixels,
-                  screen->height_in_pixels);
-    throw std::runtime_error(line);
   }
   xcb_connection_t* c = connection_.get();
   if (!shm_) {
