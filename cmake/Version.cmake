@@ -10,6 +10,8 @@ set(ORVANTA_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${_minor}")
 if(PROJECT_VERSION_PATCH)
   string(APPEND ORVANTA_VERSION_TEXT ".${PROJECT_VERSION_PATCH}")
 endif()
+# The day this version was released, for the manual page and the AppStream metainfo.
+set(ORVANTA_RELEASE_DATE 2026-12-18)
 set(ORVANTA_VERSION_COMMAS
     "${PROJECT_VERSION_MAJOR}, ${PROJECT_VERSION_MINOR}, ${PROJECT_VERSION_PATCH}, 0")
 

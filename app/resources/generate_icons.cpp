@@ -2,6 +2,8 @@
 //   orvanta.ico      32x32 in 2 colours, 32x32 in 16 colours, 16x16 in 16 colours, in that order
 //   orvanta-32.png   the 32x32 colour drawing, for the desktop's icon theme
 //   orvanta-16.png   the 16x16 colour drawing
+//   orvanta-48.png   the 16x16 drawing, each pixel 3 x 3: the icon theme's smallest size
+//   orvanta-256.png  the 32x32 drawing, each pixel 8 x 8
 //   icon_pixels.cpp  the 32x32 and 16x16 colour drawings as 0x00RRGGBB pixels, for the window
 // The outputs are committed; rebuild them with the orv_icon_assets target after a change here.
 //
@@ -98,6 +100,21 @@ Image Draw(int size, int bits, bool colour) {
     for (const Segment& s : kEight16) DrawSegment(image, s, 1, kBlack);
   }
   return image;
+}
+
+// The same drawing with each pixel a factor x factor block: larger sizes keep the design's
+// hard pixel edges, as the clock itself has.
+Image Scaled(const Image& image, int factor) {
+  Image out = image;
+  out.size = image.size * factor;
+  out.index.assign(static_cast<std::size_t>(out.size * out.size), kBlack);
+  for (int y = 0; y < out.size; ++y) {
+    for (int x = 0; x < out.size; ++x) {
+      out.index[static_cast<std::size_t>(y * out.size + x)] =
+          image.index[static_cast<std::size_t>(y / factor * image.size + x / factor)];
+    }
+  }
+  return out;
 }
 
 void Put16(std::string& out, unsigned v) {
@@ -256,6 +273,8 @@ int main(int argc, char** argv) {
     WriteFile(dir + "/orvanta.ico", IconFile({mono32, colour32, colour16}));
     WritePng(dir + "/orvanta-32.png", colour32);
     WritePng(dir + "/orvanta-16.png", colour16);
+    WritePng(dir + "/orvanta-48.png", Scaled(colour16, 3));
+    WritePng(dir + "/orvanta-256.png", Scaled(colour32, 8));
     WriteFile(dir + "/icon_pixels.cpp", PixelSource(colour32, colour16));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "generate_icons: %s\n", e.what());
