@@ -56,6 +56,24 @@ def ico_images(path):
     return images
 
 
+def mask_and_colours(image):
+    """The AND mask's transparent pixels of one icon image, and their colour indices."""
+    _, w, h2, _, bits = struct.unpack_from("<IiiHH", image, 0)
+    h = h2 // 2
+    colours = struct.unpack_from("<I", image, 32)[0] or (1 << bits)
+    colour_row, mask_row = (w * bits + 31) // 32 * 4, (w + 31) // 32 * 4
+    pixels = 40 + 4 * colours
+    mask = pixels + colour_row * h
+    clear, indices = set(), set()
+    for row in range(h):
+        for x in range(w):
+            if image[mask + row * mask_row + x // 8] & (0x80 >> (x % 8)):
+                clear.add((x, h - 1 - row))
+                byte = image[pixels + row * colour_row + x * bits // 8]
+                indices.add((byte >> (8 - bits - (x * bits) % 8)) & ((1 << bits) - 1))
+    return w, clear, indices
+
+
 def manifest_settings(data):
     """{local tag name: text} of the manifest's windowsSettings, and its supportedOS ids."""
     root = ET.fromstring(data)
@@ -120,6 +138,12 @@ def main():
                   "entry %d: image %d, %d x %d in %d colours" % (k, image_id, w, h, colours))
             check(icons.get(image_id) == ebytes and size == len(ebytes),
                   "image %d is orvanta.ico's image %d byte for byte" % (image_id, k + 1))
+            # The corners are cut: transparent in the AND mask, black (XOR nothing) beneath.
+            w, clear, indices = mask_and_colours(ebytes)
+            corners = {(0, 0), (w - 1, 0), (0, w - 1), (w - 1, w - 1)}
+            check(corners <= clear and len(clear) < w * w // 8 and indices == {0},
+                  "image %d's mask makes its corners transparent over black: %d pixels, indices %s"
+                  % (image_id, len(clear), sorted(indices)))
 
     manifests = resources(pe, RT_MANIFEST)
     check(list(manifests) == [1], "one manifest, number 1: %s" % list(manifests))
