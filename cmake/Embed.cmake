@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Turns a text file into a C++ source that defines one std::string_view, so the program
 # carries its stored definitions and reads no files at run time. Installed with the package,
 # so programs built on it embed their own definitions the same way.
