@@ -12,9 +12,11 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "app/FormOrvanta.h"
-#include "app/version.h"
+#include "app/command_line.h"
 #ifdef _WIN32
 #include "platform/backends/win32/win32_backend.h"
 #else
@@ -24,10 +26,6 @@
 #include "platform/model/failure.h"
 
 namespace {
-
-constexpr char kUsage[] =
-    "usage: orvanta [--help | --version]\n"
-    "Shows the time of day as a liquid-crystal seven-segment clock in a small window.\n";
 
 // A closed standard descriptor would be the next one opened, the X connection's as like as
 // not, and a line meant for stderr would go into the X protocol stream.
@@ -108,22 +106,18 @@ int Run() {
 
 int main(int argc, char** argv) {
   OpenClosedStandardDescriptors();
-  if (argc > 2) {
-    std::fprintf(stderr, "orvanta: too many arguments\n%s", kUsage);
-    return 2;
-  }
-  if (argc == 2) {
-    if (std::strcmp(argv[1], "--version") == 0) {
-      char line[64];
-      std::snprintf(line, sizeof line, "%s %s\n", orv::version::kProductName,
-                    orv::version::kProductVersion);
-      return Print(line, "--version");
-    }
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      return Print(kUsage, "--help");
-    }
-    std::fprintf(stderr, "orvanta: unknown argument '%s'\n%s", argv[1], kUsage);
-    return 2;
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const orv::app::CommandLine line = orv::app::ParseCommandLine(args);
+  switch (line.action) {
+    case orv::app::CommandLine::Action::kHelp:
+      return Print(orv::app::HelpText().c_str(), "--help");
+    case orv::app::CommandLine::Action::kVersion:
+      return Print(orv::app::VersionText().c_str(), "--version");
+    case orv::app::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "orvanta: %s\n%s", line.error.c_str(), orv::app::kTryHelp);
+      return 2;
+    case orv::app::CommandLine::Action::kRun:
+      break;
   }
   return Run();
 }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 file(READ "${INPUT}" content HEX)
 # 16 bytes a line, each byte as 0xNN,
 string(REGEX REPLACE "(................................)" "\\1\n  " content "${content}")

@@ -1,22 +1,27 @@
-# The installed package: the libraries, their public headers, and an OrvantaConfig.cmake that
+# The installed package (install component devel, which the .deb leaves out): the libraries, their public headers, and an OrvantaConfig.cmake that
 # exports them as Orvanta::<name> for find_package(Orvanta). A library joins the package with
-# one orvanta_export() line below; DEPENDS names the packages its own links need, which the
-# config then finds with find_dependency; PKG_CONFIG PREFIX MODULES... a pkg-config target
-# (PkgConfig::PREFIX) the config makes again with pkg_check_modules.
+# one orvanta_export() line below and is a component of find_package(Orvanta COMPONENTS ...);
+# DEPENDS names the packages its own links need, which the config then finds with
+# find_dependency when the component is asked for; PKG_CONFIG PREFIX MODULES... a pkg-config
+# target (PkgConfig::PREFIX) the config makes again with pkg_check_modules.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ORVANTA_INCLUDE_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvanta)
 set(ORVANTA_CMAKE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvanta)
-set(ORVANTA_PACKAGE_DEPENDENCIES "")
-set(ORVANTA_PKG_CONFIG_MODULES "")
+set(ORVANTA_COMPONENT_TABLE "")
+set(ORVANTA_COMPONENTS "")
 
 # Debug information names this machine's source and build folders; installed copies go
 # without it, as distributions ship them.
 function(orvanta_strip_installed target destination)
+  cmake_parse_arguments(S "" "COMPONENT" "" ${ARGN})
+  if(NOT S_COMPONENT)
+    set(S_COMPONENT Unspecified)
+  endif()
   install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
-    COMMAND_ERROR_IS_FATAL ANY)")
+    COMMAND_ERROR_IS_FATAL ANY)" COMPONENT ${S_COMPONENT})
 endfunction()
 
 function(orvanta_export target name)
@@ -39,21 +44,41 @@ function(orvanta_export target name)
   # The headers are C++20; a program that links a target compiles as C++20 at least.
   target_compile_features(${target} PUBLIC cxx_std_20)
   install(TARGETS ${target} EXPORT OrvantaTargets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT devel
     INCLUDES DESTINATION ${ORVANTA_INCLUDE_DESTINATION})
-  orvanta_strip_installed(${target} ${CMAKE_INSTALL_LIBDIR})
-  set(deps ${ORVANTA_PACKAGE_DEPENDENCIES} ${E_DEPENDS})
+  orvanta_strip_installed(${target} ${CMAKE_INSTALL_LIBDIR} COMPONENT devel)
+  # The component: the other components it links (its requirements, found with it) and the
+  # packages only it needs, so find_package(Orvanta COMPONENTS lcd) looks for nothing of X11.
+  get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+  string(REGEX REPLACE "\\$<LINK_ONLY:([^>]+)>" "\\1" links "${links}")
+  set(requires "")
+  foreach(link IN LISTS links)
+    if(TARGET ${link} AND link MATCHES "^orv_")
+      get_target_property(required ${link} EXPORT_NAME)
+      if(NOT required)
+        message(FATAL_ERROR "orvanta_export(${target}): export ${link} first")
+      endif()
+      list(APPEND requires ${required})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES requires)
+  set(table "${ORVANTA_COMPONENT_TABLE}set(_Orvanta_${name}_requires ${requires})
+set(_Orvanta_${name}_packages ${E_DEPENDS})
+")
   if(E_PKG_CONFIG)
-    list(APPEND deps PkgConfig)
-    list(POP_FRONT E_PKG_CONFIG prefix)
     list(JOIN E_PKG_CONFIG " " modules)
-    set(ORVANTA_PKG_CONFIG_MODULES "${ORVANTA_PKG_CONFIG_MODULES}if(NOT TARGET PkgConfig::${prefix})
-  pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${modules})
-endif()
-" PARENT_SCOPE)
+    string(APPEND table "set(_Orvanta_${name}_pkg_config ${modules})\n")
   endif()
-  list(REMOVE_DUPLICATES deps)
-  set(ORVANTA_PACKAGE_DEPENDENCIES "${deps}" PARENT_SCOPE)
+  set(ORVANTA_COMPONENT_TABLE "${table}" PARENT_SCOPE)
+  set(ORVANTA_COMPONENTS ${ORVANTA_COMPONENTS} ${name} PARENT_SCOPE)
+
+  # Its public headers (orvanta_public_headers), in the tree's layout.
+  get_target_property(headers ${target} ORVANTA_PUBLIC_HEADERS)
+  foreach(header IN LISTS headers)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/${header}
+            DESTINATION ${ORVANTA_INCLUDE_DESTINATION}/${folder} COMPONENT devel)
+  endforeach()
 endfunction()
 
 orvanta_export(orv_model model)
@@ -78,26 +103,9 @@ if(TARGET orvanta-sdl)
   orvanta_strip_installed(orvanta-sdl ${ORVANTA_MODULE_DESTINATION})
 endif()
 
-# Every header of the control and the platform, in the source tree's layout, so the
-# includes read the same inside this tree and outside it.
-# The Windows program's folders are not the Linux package's, and the definition reader's own
-# headers (definition_*.h) are no part of its interface.
-set(header_excludes PATTERN win32 EXCLUDE PATTERN gdi EXCLUDE PATTERN "definition_*.h" EXCLUDE)
-if(NOT TARGET orv_sdl)
-  foreach(backend sdl x11 posix desktop)
-    list(APPEND header_excludes PATTERN ${backend} EXCLUDE)
-  endforeach()
-endif()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/lcd ${PROJECT_SOURCE_DIR}/platform
-  DESTINATION ${ORVANTA_INCLUDE_DESTINATION}
-  FILES_MATCHING PATTERN "*.h" ${header_excludes})
+install(EXPORT OrvantaTargets NAMESPACE Orvanta:: DESTINATION ${ORVANTA_CMAKE_DESTINATION}
+        COMPONENT devel)
 
-install(EXPORT OrvantaTargets NAMESPACE Orvanta:: DESTINATION ${ORVANTA_CMAKE_DESTINATION})
-
-set(ORVANTA_FIND_DEPENDENCIES "")
-foreach(dep IN LISTS ORVANTA_PACKAGE_DEPENDENCIES)
-  string(APPEND ORVANTA_FIND_DEPENDENCIES "find_dependency(${dep})\n")
-endforeach()
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/OrvantaConfig.cmake.in
   ${PROJECT_BINARY_DIR}/package/OrvantaConfig.cmake
   INSTALL_DESTINATION ${ORVANTA_CMAKE_DESTINATION})
@@ -108,4 +116,4 @@ install(FILES
   ${PROJECT_BINARY_DIR}/package/OrvantaConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
   ${PROJECT_SOURCE_DIR}/cmake/EmbedScript.cmake
-  DESTINATION ${ORVANTA_CMAKE_DESTINATION})
+  DESTINATION ${ORVANTA_CMAKE_DESTINATION} COMPONENT devel)

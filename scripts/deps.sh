@@ -9,6 +9,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-icccm4-dev
   libcairo2-dev libxdamage-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps imagemagick faketime valgrind locales weston python3
+  desktop-file-utils appstream man-db lintian dpkg-dev zip unzip python3-pefile
 )
 
 missing=()

@@ -2,6 +2,8 @@
 //   orvanta.ico      32x32 in 2 colours, 32x32 in 16 colours, 16x16 in 16 colours, in that order
 //   orvanta-32.png   the 32x32 colour drawing, for the desktop's icon theme
 //   orvanta-16.png   the 16x16 colour drawing
+//   orvanta-48.png   the 16x16 drawing, each pixel 3 x 3: the icon theme's smallest size
+//   orvanta-256.png  the 32x32 drawing, each pixel 8 x 8
 //   icon_pixels.cpp  the 32x32 and 16x16 colour drawings as 0x00RRGGBB pixels, for the window
 // The outputs are committed; rebuild them with the orv_icon_assets target after a change here.
 //
@@ -25,6 +27,7 @@ struct Image {
   int bits = 0;  // 1 or 4
   std::vector<std::uint32_t> palette;
   std::vector<std::uint8_t> index;  // row-major, top row first
+  std::vector<std::uint8_t> clear;  // 1 where the icon is transparent: its cut corners
 
   void Fill(int x0, int y0, int x1, int y1, std::uint8_t colour) {  // inclusive corners
     for (int y = y0; y <= y1; ++y) {
@@ -34,6 +37,7 @@ struct Image {
   std::uint32_t Rgb(int x, int y) const {
     return palette[index[static_cast<std::size_t>(y * size + x)]];
   }
+  bool Clear(int x, int y) const { return clear[static_cast<std::size_t>(y * size + x)] != 0; }
 };
 
 // Palette slots shared by the drawings.
@@ -73,6 +77,31 @@ const Segment kEight16[] = {
     {false, 5, 8, 3}, {false, 5, 4, 3},  {true, 6, 7, 4},
 };
 
+// The corners are cut (transparent in the icon's mask and the PNG's alpha; the window's icon,
+// which has no transparency, shows them in the outline's colour) and the outline turns the
+// corner one pixel in: the 32 pixel drawing cuts three pixels a corner, the 16 pixel one.
+void CutCorners(Image& image, std::uint8_t outline) {
+  image.clear.assign(image.index.size(), 0);
+  const int last = image.size - 1;
+  const bool large = image.size >= 32;
+  for (const int cx : {0, last}) {
+    for (const int cy : {0, last}) {
+      const int in_x = cx == 0 ? 1 : -1, in_y = cy == 0 ? 1 : -1;
+      auto cut = [&](int x, int y) {
+        const auto at = static_cast<std::size_t>(y * image.size + x);
+        image.clear[at] = 1;
+        image.index[at] = outline;
+      };
+      cut(cx, cy);
+      if (large) {
+        cut(cx + in_x, cy);
+        cut(cx, cy + in_y);
+      }
+      image.Fill(cx + in_x, cy + in_y, cx + in_x, cy + in_y, outline);
+    }
+  }
+}
+
 Image Draw(int size, int bits, bool colour) {
   Image image;
   image.size = size;
@@ -97,7 +126,25 @@ Image Draw(int size, int bits, bool colour) {
   } else {
     for (const Segment& s : kEight16) DrawSegment(image, s, 1, kBlack);
   }
+  CutCorners(image, colour ? kGrey : kBlack);
   return image;
+}
+
+// The same drawing with each pixel a factor x factor block: larger sizes keep the design's
+// hard pixel edges, as the clock itself has.
+Image Scaled(const Image& image, int factor) {
+  Image out = image;
+  out.size = image.size * factor;
+  out.index.assign(static_cast<std::size_t>(out.size * out.size), kBlack);
+  out.clear.assign(out.index.size(), 0);
+  for (int y = 0; y < out.size; ++y) {
+    for (int x = 0; x < out.size; ++x) {
+      const auto from = static_cast<std::size_t>(y / factor * image.size + x / factor);
+      out.index[static_cast<std::size_t>(y * out.size + x)] = image.index[from];
+      out.clear[static_cast<std::size_t>(y * out.size + x)] = image.clear[from];
+    }
+  }
+  return out;
 }
 
 void Put16(std::string& out, unsigned v) {
@@ -110,8 +157,8 @@ void Put32(std::string& out, unsigned v) {
 }
 
 // One image of an icon file: a bitmap header (height doubled for the mask), the palette,
-// the colour rows bottom-up, then the transparency mask (all opaque) bottom-up; rows padded
-// to 4 bytes.
+// the colour rows bottom-up, then the AND mask bottom-up (1 where transparent, whose colour
+// is then index 0, black, so the screen shows through); rows padded to 4 bytes.
 std::string IconImage(const Image& image) {
   const auto size = static_cast<unsigned>(image.size);
   const auto bits = static_cast<unsigned>(image.bits);
@@ -139,14 +186,23 @@ std::string IconImage(const Image& image) {
   for (int y = image.size - 1; y >= 0; --y) {
     std::string row(colour_row, '\0');
     for (unsigned x = 0; x < size; ++x) {
-      const unsigned index = image.index[static_cast<std::size_t>(y) * size + x];
+      const unsigned index =
+          image.Clear(static_cast<int>(x), y) ? 0u : image.index[static_cast<std::size_t>(y) * size + x];
       const unsigned shift = 8 - bits * (x % per_byte + 1);
       row[x / per_byte] =
           static_cast<char>(static_cast<unsigned char>(row[x / per_byte]) | (index << shift));
     }
     out += row;
   }
-  out.append(static_cast<std::size_t>(mask_row) * size, '\0');
+  for (int y = image.size - 1; y >= 0; --y) {
+    std::string row(mask_row, '\0');
+    for (int x = 0; x < image.size; ++x) {
+      if (!image.Clear(x, y)) continue;
+      const auto byte = static_cast<std::size_t>(x / 8);
+      row[byte] = static_cast<char>(static_cast<unsigned char>(row[byte]) | (0x80u >> (x % 8)));
+    }
+    out += row;
+  }
   return out;
 }
 
@@ -183,7 +239,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 void WritePng(const std::string& path, const Image& image) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path);
-  std::vector<png_byte> row(static_cast<std::size_t>(image.size) * 3);
+  std::vector<png_byte> row(static_cast<std::size_t>(image.size) * 4);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
@@ -193,16 +249,18 @@ void WritePng(const std::string& path, const Image& image) {
   }
   png_init_io(png, file);
   const auto size = static_cast<png_uint_32>(image.size);
-  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.size; ++y) {
     for (int x = 0; x < image.size; ++x) {
       const std::uint32_t rgb = image.Rgb(x, y);
-      const auto at = static_cast<std::size_t>(x) * 3;
-      row[at] = static_cast<png_byte>((rgb >> 16) & 0xFFu);
-      row[at + 1] = static_cast<png_byte>((rgb >> 8) & 0xFFu);
-      row[at + 2] = static_cast<png_byte>(rgb & 0xFFu);
+      const auto at = static_cast<std::size_t>(x) * 4;
+      const bool clear = image.Clear(x, y);
+      row[at] = clear ? 0 : static_cast<png_byte>((rgb >> 16) & 0xFFu);
+      row[at + 1] = clear ? 0 : static_cast<png_byte>((rgb >> 8) & 0xFFu);
+      row[at + 2] = clear ? 0 : static_cast<png_byte>(rgb & 0xFFu);
+      row[at + 3] = clear ? 0 : 0xFF;
     }
     png_write_row(png, row.data());
   }
@@ -256,6 +314,8 @@ int main(int argc, char** argv) {
     WriteFile(dir + "/orvanta.ico", IconFile({mono32, colour32, colour16}));
     WritePng(dir + "/orvanta-32.png", colour32);
     WritePng(dir + "/orvanta-16.png", colour16);
+    WritePng(dir + "/orvanta-48.png", Scaled(colour16, 3));
+    WritePng(dir + "/orvanta-256.png", Scaled(colour32, 8));
     WriteFile(dir + "/icon_pixels.cpp", PixelSource(colour32, colour16));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "generate_icons: %s\n", e.what());

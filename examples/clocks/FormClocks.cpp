@@ -45,10 +45,12 @@ void FormClocks::SaveOnClose(orv::host::Application& app, SavedWindow& saved) {
 
 // Saves first, while the clocks still hold their properties, then lets their drawing objects
 // go; the window always closes.
+// [readme: unload]
 void FormClocks::Form_Unload(orv::model::Int16& /*Cancel*/) {
   if (app_ != nullptr && saved_ != nullptr) saved_->Save(*app_, *this);
   for (std::string_view name : kClocks) orv::host::CallByName(Controls(name), "Clear");
 }
+// [readme: end]
 
 // The window's only control class is the LCD, so every control on it is one.
 orv::LCD& FormClocks::Clock(std::string_view name) { return static_cast<orv::LCD&>(Controls(name)); }

@@ -8,15 +8,14 @@
 #include <memory>
 #include <string_view>
 
-#include "FormClocks.h"
-#include "lcd/LCD.h"
-#include "platform/backends/desktop/desktop.h"
-#include "platform/host/host.h"
-#include "saved_window.h"
-
-namespace orv::embedded {
-extern const std::string_view Clocks_json;
-}
+// [readme: includes]
+#include "FormClocks.h"              // the window's code (the example's own)
+#include "embedded/Clocks_json.h"    // made by orvanta_embed_text: orv::embedded::Clocks_json
+#include "lcd/LCD.h"                 // the control
+#include "platform/backends/desktop/desktop.h"  // OpenDesktopBackend
+#include "platform/host/host.h"      // Application, Form, Project and the rest of the host
+#include "saved_window.h"            // where the window is kept (the example's own)
+// [readme: end]
 
 namespace {
 
@@ -67,8 +66,10 @@ int main(int argc, char** argv) {
   try {
     // The one place that picks the window system: X11 where a server is reachable, else
     // SDL2 on Wayland.
+    // [readme: backend]
     const std::unique_ptr<orv::host::Backend> backend =
         orv::backends::OpenDesktopBackend("clocks");
+    // [readme: end]
     if (const std::optional<std::string> text = saved.Read()) {
       try {
         return RunClocks(*backend, *text, saved);

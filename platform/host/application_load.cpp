@@ -142,6 +142,11 @@ const FormClass& Application::FormClassNamed(std::string_view form_name) const {
 Form& Application::Load(std::string_view form_name) {
   const FormClass& fc = FormClassNamed(form_name);
   FormDefinition def = ReadFormDefinition(fc.definition, fc.name);
+  // The name's letter case is forgiven, as everywhere names are matched.
+  if (!std::any_of(project_.forms.begin(), project_.forms.end(),
+                   [&](const FormClass& f) { return SameName(f.name, def.name); })) {
+    throw DefinitionError(fc.name + ": /Form: \"" + def.name + "\" names no window of the project");
+  }
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
   const WindowSpec request = WindowRequest(def, screen_, project_);
   CheckFitsScreen(request, screen_);

@@ -5,14 +5,36 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PR
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(f bin/orvanta lib/orvanta/orvanta-sdl.so share/applications/orvanta.desktop
-          share/icons/hicolor/16x16/apps/orvanta.png share/icons/hicolor/32x32/apps/orvanta.png
-          share/orvanta/orvanta.ico)
+foreach(f bin/orvanta lib/orvanta/orvanta-sdl.so share/applications/org.orvanta.Orvanta.desktop
+          share/metainfo/org.orvanta.Orvanta.metainfo.xml share/man/man1/orvanta.1.gz
+          share/doc/orvanta/copyright share/icons/hicolor/16x16/apps/orvanta.png
+          share/icons/hicolor/32x32/apps/orvanta.png share/icons/hicolor/48x48/apps/orvanta.png
+          share/icons/hicolor/256x256/apps/orvanta.png share/orvanta/orvanta.ico)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "expected ${PREFIX}/${f} after installing")
   endif()
 endforeach()
-file(READ "${PREFIX}/share/applications/orvanta.desktop" desktop)
+file(READ "${PREFIX}/share/applications/org.orvanta.Orvanta.desktop" desktop)
 if(NOT desktop MATCHES "Exec=orvanta" OR NOT desktop MATCHES "Icon=orvanta")
   message(FATAL_ERROR "the desktop entry does not start orvanta with its icon:\n${desktop}")
 endif()
+
+# What a desktop and a distribution check, on the installed files: each must pass without a
+# word of complaint (man's warnings go to stderr with status 0).
+set(share "${PREFIX}/share")
+foreach(check
+    "desktop-file-validate;${share}/applications/org.orvanta.Orvanta.desktop"
+    "appstreamcli;validate;--no-net;--no-color;${share}/metainfo/org.orvanta.Orvanta.metainfo.xml"
+    "man;--warnings;-E;UTF-8;-l;${share}/man/man1/orvanta.1.gz")
+  execute_process(COMMAND ${check} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  list(GET check 0 tool)
+  if(tool STREQUAL "appstreamcli")
+    set(err "")  # it reports success on stdout and problems with a non-zero status
+  elseif(tool STREQUAL "desktop-file-validate")
+    set(err "${err}${out}")
+  endif()
+  if(NOT status EQUAL 0 OR NOT err STREQUAL "")
+    list(JOIN check " " command)
+    message(FATAL_ERROR "${command}: status ${status}\n${out}${err}")
+  endif()
+endforeach()

@@ -15,9 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 echo "output in $E2E_OUT"
 
 # The command line.
-out=$("$orvanta" --version 2>&1)
-[ "$out" = "Orvanta 1.00" ] && e2e_pass "--version prints \"Orvanta 1.00\"" ||
-  e2e_fail "expected \"Orvanta 1.00\", got \"$out\""
+out=$("$orvanta" --version 2>&1 | head -1)
+[ "$out" = "Orvanta $ORVANTA_VERSION_TEXT" ] && e2e_pass "--version prints \"Orvanta $ORVANTA_VERSION_TEXT\"" ||
+  e2e_fail "expected \"Orvanta $ORVANTA_VERSION_TEXT\", got \"$out\""
 "$orvanta" --help >/dev/null 2>&1 && e2e_pass "--help succeeds" || e2e_fail "--help failed"
 "$orvanta" --frobnicate >/dev/null 2>"$E2E_OUT/bad-arg.err"
 status=$?

@@ -1,22 +1,22 @@
 #!/usr/bin/python3
 """Reads Orvanta.exe's version block and icon group back with pefile and checks them against
-what the program must carry; the icon images must be orvanta.ico's, byte for byte.
+what the program must carry; the icon images must be orvanta.ico's, byte for byte; the
+manifest declares per-monitor DPI awareness. The versions are the build's (its version.txt).
 
-    check_resources.py ORVANTA_EXE ORVANTA_ICO
+    check_resources.py ORVANTA_EXE ORVANTA_ICO VERSION_TEXT VERSION
 """
 import struct
 import sys
+import xml.etree.ElementTree as ET
 
 import pefile
 
-RT_ICON, RT_GROUP_ICON = 3, 14
+RT_ICON, RT_GROUP_ICON, RT_MANIFEST = 3, 14, 24
 STRINGS = {
     "ProductName": "Orvanta",
     "FileDescription": "Orvanta",
     "InternalName": "Orvanta",
     "OriginalFilename": "Orvanta.exe",
-    "FileVersion": "1.00",
-    "ProductVersion": "1.00",
 }
 # (width, height, colours) of images 30001, 30002, 30003.
 IMAGES = {30001: (32, 32, 2), 30002: (32, 32, 16), 30003: (16, 16, 16)}
@@ -56,8 +56,40 @@ def ico_images(path):
     return images
 
 
+def mask_and_colours(image):
+    """The AND mask's transparent pixels of one icon image, and their colour indices."""
+    _, w, h2, _, bits = struct.unpack_from("<IiiHH", image, 0)
+    h = h2 // 2
+    colours = struct.unpack_from("<I", image, 32)[0] or (1 << bits)
+    colour_row, mask_row = (w * bits + 31) // 32 * 4, (w + 31) // 32 * 4
+    pixels = 40 + 4 * colours
+    mask = pixels + colour_row * h
+    clear, indices = set(), set()
+    for row in range(h):
+        for x in range(w):
+            if image[mask + row * mask_row + x // 8] & (0x80 >> (x % 8)):
+                clear.add((x, h - 1 - row))
+                byte = image[pixels + row * colour_row + x * bits // 8]
+                indices.add((byte >> (8 - bits - (x * bits) % 8)) & ((1 << bits) - 1))
+    return w, clear, indices
+
+
+def manifest_settings(data):
+    """{local tag name: text} of the manifest's windowsSettings, and its supportedOS ids."""
+    root = ET.fromstring(data)
+    settings, systems = {}, []
+    for element in root.iter():
+        tag = element.tag.split("}")[-1]
+        if tag in ("dpiAware", "dpiAwareness"):
+            settings[tag] = (element.text or "").strip()
+        elif tag == "supportedOS":
+            systems.append(element.get("Id"))
+    return settings, systems
+
+
 def main():
-    exe, ico = sys.argv[1], sys.argv[2]
+    exe, ico, text, version = sys.argv[1:5]
+    STRINGS["FileVersion"] = STRINGS["ProductVersion"] = text
     pe = pefile.PE(exe)
 
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
@@ -80,7 +112,9 @@ def main():
     check(translations == ["0x0409 0x04b0"], "translation US English, code page 1200: %s" % translations)
     fixed = pe.VS_FIXEDFILEINFO[0]
     versions = (fixed.FileVersionMS, fixed.FileVersionLS, fixed.ProductVersionMS, fixed.ProductVersionLS)
-    check(versions == (0x00010000, 0, 0x00010000, 0), "file and product version 1.0.0.0")
+    major, minor, patch = (int(n) for n in version.split("."))
+    ms, ls = major << 16 | minor, patch << 16
+    check(versions == (ms, ls, ms, ls), "file and product version %s.0" % version)
     check(fixed.FileType == VFT_APP, "file type application")
     check(fixed.FileOS == VOS__WINDOWS32, "operating system 32-bit Windows")
     version_langs = [lang.id for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 16
@@ -104,6 +138,22 @@ def main():
                   "entry %d: image %d, %d x %d in %d colours" % (k, image_id, w, h, colours))
             check(icons.get(image_id) == ebytes and size == len(ebytes),
                   "image %d is orvanta.ico's image %d byte for byte" % (image_id, k + 1))
+            # The corners are cut: transparent in the AND mask, black (XOR nothing) beneath.
+            w, clear, indices = mask_and_colours(ebytes)
+            corners = {(0, 0), (w - 1, 0), (0, w - 1), (w - 1, w - 1)}
+            check(corners <= clear and len(clear) < w * w // 8 and indices == {0},
+                  "image %d's mask makes its corners transparent over black: %d pixels, indices %s"
+                  % (image_id, len(clear), sorted(indices)))
+
+    manifests = resources(pe, RT_MANIFEST)
+    check(list(manifests) == [1], "one manifest, number 1: %s" % list(manifests))
+    if 1 in manifests:
+        settings, systems = manifest_settings(manifests[1])
+        check(settings.get("dpiAwareness", "").startswith("PerMonitorV2")
+              and settings.get("dpiAware") == "true/pm",
+              "per-monitor v2 DPI awareness (per-monitor before Windows 10 1703): %s" % settings)
+        check("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" in systems,
+              "Windows 10 and 11 among the supported systems: %s" % systems)
     if failures:
         sys.exit(1)
 

@@ -54,7 +54,7 @@ wine_run() {
 
 # --- the resources -------------------------------------------------------------------------
 if /usr/bin/python3 "$here/check_resources.py" "$win/app/orvanta.exe" \
-  "$root/app/resources/orvanta.ico" >"$E2E_OUT/resources.out" 2>&1; then
+  "$root/app/resources/orvanta.ico" $(cat "$win/version.txt") >"$E2E_OUT/resources.out" 2>&1; then
   e2e_pass "the version block and icon group read back from orvanta.exe"
 else
   e2e_fail "the resources of orvanta.exe: $(grep -v '^ok' "$E2E_OUT/resources.out")"

@@ -24,6 +24,21 @@ for f in include/orvanta/lcd/LCD.h include/orvanta/platform/host/host.h \
 done
 echo "ok   - the headers, libraries and package files are installed"
 
+# Only the public headers, each complete on its own, every include of ours found in the
+# install: compiled one by one with nothing of the tree on the include path.
+internal=$(cd "$prefix/include/orvanta" && find . -name testing.h -o -name table.h -o -name faults.h \
+  -o -name control_site.h -o -name form_site.h -o -name 'definition_*.h')
+[ -z "$internal" ] || { echo "FAIL - internal headers are installed: $internal"; exit 1; }
+count=0
+for header in $(cd "$prefix/include/orvanta" && find . -name '*.h' | sed 's|^\./||' | sort); do
+  if ! echo "#include \"$header\"" | "$cxx" -std=c++20 -fsyntax-only -I "$prefix/include/orvanta" \
+    $(pkg-config --cflags-only-I xcb 2>/dev/null) -x c++ - 2>"$work/header.err"; then
+    echo "FAIL - the installed $header does not compile alone:"; head -5 "$work/header.err"; exit 1
+  fi
+  count=$((count + 1))
+done
+echo "ok   - each of the $count installed headers compiles alone against the install"
+
 # Binaries too: debug information would carry the folders.
 leaks=$(grep -rlaF -e "$(realpath "$source_dir")" -e "$(realpath "$build_dir")" "$prefix")
 if [ -n "$leaks" ]; then
@@ -46,3 +61,23 @@ if ! cmake --build "$work/build" >"$work/build.log" 2>&1; then
   echo "FAIL - the example does not build:"; cat "$work/build.log"; exit 1
 fi
 echo "ok   - examples/clocks builds with find_package(Orvanta) from $prefix"
+
+# The control and the headless backend alone: no SDL2, no X11, no pkg-config to be had (not
+# even on PATH), and the control linked into a shared library.
+tools=$work/tools
+mkdir -p "$tools"
+for tool in cmake ninja make "$cxx" ld as; do
+  path=$(command -v "$tool") && ln -sf "$path" "$tools/$(basename "$tool")"
+done
+components=$source_dir/tests/e2e/clocks/components
+if ! PATH=$tools cmake -S "$components" -B "$work/components" -G "$generator" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON >"$work/components.log" 2>&1 ||
+  ! PATH=$tools cmake --build "$work/components" >>"$work/components.log" 2>&1; then
+  echo "FAIL - find_package(Orvanta COMPONENTS lcd headless) without SDL2, X11 and pkg-config:"
+  cat "$work/components.log"; exit 1
+fi
+out=$("$work/components/components")
+[ "$out" = "Components.LCD made" ] || { echo "FAIL - the components program says \"$out\""; exit 1; }
+echo "ok   - COMPONENTS lcd headless configures without SDL2, X11 or pkg-config, links into a shared library and runs"
