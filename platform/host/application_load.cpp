@@ -56,6 +56,22 @@ WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const 
   return request;
 }
 
+// A window under a pixel either way opens nowhere (the window systems refuse it): the
+// definition is at fault, and a program may fall back to another one.
+void CheckAtLeastAPixel(const FormDefinition& def, const WindowSpec& request,
+                        const Screen& screen, const std::string& source) {
+  const auto check = [&](const char* field, std::int32_t twips, std::int32_t pixels,
+                         float twips_per_pixel) {
+    if (pixels >= 1) return;
+    char line[120];
+    std::snprintf(line, sizeof line, ": /%s: %d twips are less than a pixel at %.0f DPI", field,
+                  twips, static_cast<double>(1440.0f / twips_per_pixel));
+    throw DefinitionError(source + line);
+  };
+  check("ClientWidth", def.client_width, request.client_width, screen.TwipsPerPixelX());
+  check("ClientHeight", def.client_height, request.client_height, screen.TwipsPerPixelY());
+}
+
 // Checked before anything of that size is allocated: a server that reports a huge DPI would
 // otherwise cost gigabytes before the window system refuses the window.
 void CheckFitsScreen(const WindowSpec& request, const Screen& screen) {
@@ -144,6 +160,7 @@ Form& Application::Load(std::string_view form_name) {
   FormDefinition def = ReadFormDefinition(fc.definition, fc.name);
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
   const WindowSpec request = WindowRequest(def, screen_, project_);
+  CheckAtLeastAPixel(def, request, screen_, fc.name);
   CheckFitsScreen(request, screen_);
 
   std::unique_ptr<Form> owned = fc.make();
