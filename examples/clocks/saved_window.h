@@ -16,7 +16,8 @@ class SavedWindow {
   static SavedWindow FromEnvironment();
 
   // The saved definition; nullopt when there is none, or when it cannot be read (it is then
-  // set aside, see SetAside).
+  // set aside, see SetAside). Only a regular file of at most 1 MiB is read, without waiting
+  // on a FIFO or reading a device.
   std::optional<std::string> Read();
   // Renames the file aside, to Clocks.json.damaged (or .damaged-N, never over another), with
   // one line naming it and `error`. If it cannot be moved it stays, and is not saved over.

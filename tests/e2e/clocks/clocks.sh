@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Clocks example, built on the installed package, on a real X server with real clicks:
 # what the clicks change on screen, what the window saves as it closes and shows again at the
-# next start, a saved file that cannot be read, a folder it cannot write to, and --members.
+# next start, a saved file that cannot be read or used, a folder it cannot write to, and
+# --members.
 # Run under with-xvfb.sh (96 DPI):
 #
 #   with-xvfb.sh -- clocks.sh CLOCKS BUILT_IN_DEFINITION
@@ -85,7 +86,7 @@ start() {
   pid=$E2E_PID
   window=$(e2e_wait_for_window Clocks 10) || {
     e2e_fail "$name: no window; stderr: $(cat "$E2E_OUT/$name.err")"
-    kill "$pid" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null
     return 1
   }
 }
@@ -178,7 +179,23 @@ damaged_cases=(
   "wrong-type      /Controls/0/Width"
   "unknown-class   unknown control class \"Clocks.Gauge\""
   "folder          Is a directory"
+  "fifo            not a regular file"
+  "dev-zero        not a regular file"
+  "sparse          larger than 1 MiB"
+  "no-clocks       /Controls: no clock \"LCD1\""
+  "zero-width      /ClientWidth: 0 twips are less than a pixel"
+  "one-twip-high   /ClientHeight: 1 twips are less than a pixel"
 )
+# kept A B: B is A as it was: the same kind, size and link target, the same content for a
+# file of a readable size or a folder.
+kept() {
+  [ "$(stat -c '%F %s' "$1")" = "$(stat -c '%F %s' "$2")" ] || return 1
+  [ "$(readlink "$1")" = "$(readlink "$2")" ] || return 1
+  case "$(stat -c %F "$1")" in
+    directory) diff -r "$1" "$2" >/dev/null 2>&1 ;;
+    "regular file") [ "$(stat -c %s "$1")" -gt 1048576 ] || cmp -s "$1" "$2" ;;
+  esac
+}
 for case in "${damaged_cases[@]}"; do
   name=${case%% *}
   reason=$(echo "${case#* }" | sed 's/^ *//')
@@ -191,6 +208,16 @@ for case in "${damaged_cases[@]}"; do
     wrong-type) sed '0,/"Width": 2400/s//"Width": "wide"/' "$here/after-clicks.json" >"$copy" ;;
     unknown-class) sed 's/"Clocks.LCD"/"Clocks.Gauge"/' "$here/after-clicks.json" >"$copy" ;;
     folder) mkdir "$copy" && echo "kept" >"$copy/inside" ;;
+    # Reading these must neither block (a FIFO nobody writes), nor read without end (a link
+    # to /dev/zero), nor take a gigabyte (a sparse file).
+    fifo) mkfifo "$copy" ;;
+    dev-zero) ln -s /dev/zero "$copy" ;;
+    sparse) truncate -s 1G "$copy" ;;
+    # Definitions that read but make no window this program can use.
+    no-clocks) /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d["Controls"] = []; print(json.dumps(d))' \
+      "$here/after-clicks.json" >"$copy" ;;
+    zero-width) sed 's/"ClientWidth": [0-9]*/"ClientWidth": 0/' "$here/after-clicks.json" >"$copy" ;;
+    one-twip-high) sed 's/"ClientHeight": [0-9]*/"ClientHeight": 1/' "$here/after-clicks.json" >"$copy" ;;
   esac
   rm -rf "$saved"
   cp -a "$copy" "$saved"
@@ -207,7 +234,7 @@ for case in "${damaged_cases[@]}"; do
   else
     e2e_fail "$name: expected one line naming the file, where it went and \"$reason\"; got: $(cat "$err")"
   fi
-  if [ -n "$aside" ] && diff -r "$copy" "$aside" >/dev/null 2>&1; then
+  if [ -n "$aside" ] && kept "$copy" "$aside"; then
     e2e_pass "$name: the damaged file is kept whole as $(basename "$aside")"
   else
     e2e_fail "$name: the damaged file is not kept as it was (\"$aside\")"
