@@ -100,6 +100,8 @@ std::optional<std::string> SavedWindow::Read() {
     return std::nullopt;
   }
   std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) read_ = StampOf(st);
   const std::string error = ReadWhole(fd, text);
   ::close(fd);
   if (!error.empty()) {
@@ -109,10 +111,24 @@ std::optional<std::string> SavedWindow::Read() {
   return text;
 }
 
+SavedWindow::Stamp SavedWindow::StampOf(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool SavedWindow::ChangedSinceRead() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return false;  // gone: nothing to drop
+  const Stamp now = StampOf(st);
+  return !read_.exists || now.device != read_.device || now.inode != read_.inode ||
+         now.size != read_.size || now.modified.tv_sec != read_.modified.tv_sec ||
+         now.modified.tv_nsec != read_.modified.tv_nsec;
+}
+
 void SavedWindow::SetAside(const std::string& error) {
   std::string aside = path_ + ".damaged";
   for (int n = 1; n <= 1000; ++n) {
     if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      read_ = {};
       Say(path_ + " could not be read and is set aside as " + aside + ": " + error);
       return;
     }
@@ -134,10 +150,16 @@ void SavedWindow::Save(orv::host::Application& app, orv::host::Form& form) {
         std::strerror(errno));
     return;
   }
+  const bool changed = ChangedSinceRead();
   try {
     app.SaveToFile(form, path_);
   } catch (const std::exception& e) {
     Say(e.what());
+    return;
+  }
+  if (changed) {
+    Say(path_ + " was changed by another program since this window read it; that change is "
+        "replaced by this window, closed last");
   }
 }
 
