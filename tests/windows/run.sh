@@ -90,6 +90,21 @@ else
     e2e_fail "saving into a missing folder: $(cat "$E2E_OUT/save-fails.err")"
 fi
 
+# A read-only file (the Linux mode 0444 is the platform's read-only attribute) is refused with
+# one line and left as it was.
+read_only=$E2E_OUT/saved/read-only.json
+echo old >"$read_only"
+chmod 444 "$read_only"
+if wine_run save-read-only 60 wine "$win/tests/windows/save_probe.exe" "$(winepath -w "$read_only")"; then
+  e2e_fail "saving over a read-only file succeeded"
+else
+  line="cannot save FormOrvanta to $(winepath -w "$read_only"): $(winepath -w "$read_only") is read-only"
+  [ "$(tr -d '\r' <"$E2E_OUT/save-read-only.err")" = "$line" ] && [ "$(cat "$read_only")" = old ] &&
+    [ "$(find "$(dirname "$read_only")" -type f | wc -l)" -eq 2 ] &&
+    e2e_pass "saving over a read-only file fails with: $line; the file is as it was" ||
+    e2e_fail "saving over a read-only file: expected \"$line\", got: $(cat "$E2E_OUT/save-read-only.err"); files: $(ls "$(dirname "$read_only")")"
+fi
+
 # --- clicks through the platform's messages ------------------------------------------------
 clicks() {  # clicks NAME ARGS...: a click, a double click, the close; events in NAME.events
   local name=$1 window status
