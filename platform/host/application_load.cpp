@@ -46,8 +46,8 @@ std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
 WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const Project& project) {
   WindowSpec request;
   request.caption = def.caption;
-  request.client_width = TwipsToPixels(def.client_width, screen.TwipsPerPixelX());
-  request.client_height = TwipsToPixels(def.client_height, screen.TwipsPerPixelY());
+  request.client_width = std::max(TwipsToPixels(def.client_width, screen.TwipsPerPixelX()), 1);
+  request.client_height = std::max(TwipsToPixels(def.client_height, screen.TwipsPerPixelY()), 1);
   request.centred = def.startup_position == 2;
   request.icon_size = project.icon_size;
   request.icon_pixels.assign(project.icon.begin(), project.icon.end());
@@ -56,20 +56,19 @@ WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const 
   return request;
 }
 
-// A window under a pixel either way opens nowhere (the window systems refuse it): the
-// definition is at fault, and a program may fall back to another one.
-void CheckAtLeastAPixel(const FormDefinition& def, const WindowSpec& request,
-                        const Screen& screen, const std::string& source) {
-  const auto check = [&](const char* field, std::int32_t twips, std::int32_t pixels,
-                         float twips_per_pixel) {
-    if (pixels >= 1) return;
-    char line[120];
-    std::snprintf(line, sizeof line, ": /%s: %d twips are less than a pixel at %.0f DPI", field,
-                  twips, static_cast<double>(1440.0f / twips_per_pixel));
-    throw DefinitionError(source + line);
+// A window under a pixel either way, at the 15 twips a pixel that kMaxTwips counts in, is a
+// fault of its definition (no window system opens it), so a program may fall back to another
+// one. At a coarser screen a window of a few twips still gets its pixel (WindowRequest).
+void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
+  constexpr std::int32_t kTwipsPerPixel = kMaxTwips / 16384;
+  const auto check = [&](const char* field, std::int32_t twips) {
+    if (twips >= kTwipsPerPixel) return;
+    throw DefinitionError(source + ": /" + field + ": " + std::to_string(twips) +
+                          " twips are less than a pixel (" + std::to_string(kTwipsPerPixel) +
+                          " twips)");
   };
-  check("ClientWidth", def.client_width, request.client_width, screen.TwipsPerPixelX());
-  check("ClientHeight", def.client_height, request.client_height, screen.TwipsPerPixelY());
+  check("ClientWidth", def.client_width);
+  check("ClientHeight", def.client_height);
 }
 
 // Checked before anything of that size is allocated: a server that reports a huge DPI would
@@ -160,7 +159,7 @@ Form& Application::Load(std::string_view form_name) {
   FormDefinition def = ReadFormDefinition(fc.definition, fc.name);
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
   const WindowSpec request = WindowRequest(def, screen_, project_);
-  CheckAtLeastAPixel(def, request, screen_, fc.name);
+  CheckAtLeastAPixel(def, fc.name);
   CheckFitsScreen(request, screen_);
 
   std::unique_ptr<Form> owned = fc.make();
