@@ -42,9 +42,7 @@ constexpr std::size_t kMaxSize = 1 << 20;
 
 // Reads a regular file of at most kMaxSize bytes whole into `text`; else why not. Devices,
 // FIFOs and sockets are refused before anything is read from them.
-std::string ReadWhole(int fd, std::string& text) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::strerror(errno);
+std::string ReadWhole(int fd, const struct stat& st, std::string& text) {
   if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
   if (!S_ISREG(st.st_mode)) {
     const char* kind = S_ISFIFO(st.st_mode)  ? "a FIFO"
@@ -101,8 +99,13 @@ std::optional<std::string> SavedWindow::Read() {
   }
   std::string text;
   struct stat st {};
-  if (::fstat(fd, &st) == 0) read_ = StampOf(st);
-  const std::string error = ReadWhole(fd, text);
+  std::string error;
+  if (::fstat(fd, &st) == 0) {
+    read_ = StampOf(st);
+    error = ReadWhole(fd, st, text);
+  } else {
+    error = std::strerror(errno);
+  }
   ::close(fd);
   if (!error.empty()) {
     SetAside(error);

@@ -8,6 +8,7 @@
 #endif
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,12 +74,12 @@ void ClearTemporariesOfTheDead(const std::string& target) {
     const std::string_view name = e->d_name;
     if (!name.starts_with(prefix)) continue;
     const std::string_view rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string_view::npos || rest.size() != dash + 7 ||
-        rest.find_first_not_of("0123456789") != dash) {
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    const std::size_t digits = static_cast<std::size_t>(end - rest.data());
+    if (error != std::errc() || digits == 0 || rest.size() != digits + 7 || rest[digits] != '-') {
       continue;
     }
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
     if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), e->d_name, 0);
   }
   ::closedir(dir);

@@ -277,10 +277,14 @@ TEST_F(SaveTest, TemporaryFilesOfKilledSavesAreClearedAtTheNextSave) {
   // What a live saver has under way is its own: this process's parent stands for it.
   const std::string live = path + ".save-" + std::to_string(::getppid()) + "-abcdef";
   Write(live, "in progress");
+  // Names that only look like ours are someone else's.
+  const std::string odd = path + ".save-99999999999999999999-abcdef";
+  Write(odd, "not ours");
   app.SaveToFile(form, path);
   EXPECT_EQ(Contents(dir_), (std::map<std::string, std::string>{
                                 {"form.json", WriteFormDefinition(app.Save(form))},
-                                {fs::path(live).filename().string(), "in progress"}}));
+                                {fs::path(live).filename().string(), "in progress"},
+                                {fs::path(odd).filename().string(), "not ours"}}));
 }
 
 }  // namespace
