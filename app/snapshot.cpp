@@ -53,17 +53,26 @@ std::optional<TimeOfDay> ParseTime(std::string_view text) {
   return TimeOfDay{*h, *m, *s};
 }
 
-// Follows symbolic links to where they end, a link to nothing at that nothing. A link of a
-// process's descriptors (/dev/stdout leads to /proc/self/fd/1) names an open file, not a place
-// beside which a new one could be put: the walk stops there.
-std::string FinalPath(std::string path) {
-  for (int hops = 0; hops < 40 && path.rfind("/proc/", 0) != 0; ++hops) {
+// Where a rename may replace what the path leads to: its links followed to a regular file,
+// or to nothing; nullopt when the PNG goes into the path directly (a device, a pipe, -). The
+// links of a process's descriptors (/dev/stdout, /dev/fd/1, /proc/self/fd/1) name an open
+// file, not a place beside which a new one could be put.
+std::optional<std::string> PlaceToReplace(std::string path) {
+  if (path == "-") return std::nullopt;
+  for (int hops = 0; hops < 40; ++hops) {
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    const bool descriptors = real != nullptr && std::string_view(real).starts_with("/proc/");
+    std::free(real);
+    if (descriptors) return std::nullopt;
     char target[4096];
     const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n < 0 || static_cast<std::size_t>(n) == sizeof target) return path;
+    if (n < 0 || static_cast<std::size_t>(n) == sizeof target) break;
     const std::string next(target, static_cast<std::size_t>(n));
-    path = next[0] == '/' ? next : path.substr(0, path.rfind('/') + 1) + next;
+    path = next[0] == '/' ? next : folder + next;
   }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return std::nullopt;
   return path;
 }
 
@@ -88,22 +97,19 @@ void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
 // and renamed over it, so a failed write leaves no partial file and the links stay; anything
 // else (a device, a pipe, stdout as -) is written directly.
 void Write(const orv::raster::Surface& pixels, const std::string& path) {
-  const std::string final_path = path == "-" ? path : FinalPath(path);
-  struct stat st {};
-  const bool replace = final_path != "-" && final_path.rfind("/proc/", 0) != 0 &&
-                       (::stat(final_path.c_str(), &st) != 0 || S_ISREG(st.st_mode));
-  if (!replace) {
-    WriteAs(pixels, final_path, path);
+  const std::optional<std::string> final_path = PlaceToReplace(path);
+  if (!final_path) {
+    WriteAs(pixels, path, path);
     return;
   }
-  const std::string temporary = final_path + ".partial-" + std::to_string(::getpid());
+  const std::string temporary = *final_path + ".partial-" + std::to_string(::getpid());
   try {
     WriteAs(pixels, temporary, path);
   } catch (...) {
     std::remove(temporary.c_str());
     throw;
   }
-  if (std::rename(temporary.c_str(), final_path.c_str()) != 0) {
+  if (std::rename(temporary.c_str(), final_path->c_str()) != 0) {
     const int error = errno;
     std::remove(temporary.c_str());
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));

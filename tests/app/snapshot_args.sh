@@ -89,8 +89,11 @@ while read -r what out lands; do
     fifo) cat "$links/fifo" >"$links/from-fifo.png" &
       "$snapshot" --out "$links/$out" 2>"$links/err" || status=$?
       wait ;;
-    stdout) [ "$out" = - ] || out=$links/$out
+    stdout) [ "$out" = - ] || [ "${out:0:1}" = / ] || out=$links/$out
       "$snapshot" --out "$out" >"$links/stdout.png" 2>"$links/err" || status=$? ;;
+    pipe) [ "$out" = - ] || [ "${out:0:1}" = / ] || out=$links/$out
+      "$snapshot" --out "$out" 2>"$links/err" | cat >"$links/piped.png"
+      status=${PIPESTATUS[0]} ;;
     *) "$snapshot" --out "$links/$out" 2>"$links/err" || status=$? ;;
   esac
   [ "$status" -eq 0 ] && is_png "$links/$lands" && pass "--out $out ($what): the picture lands in $lands" ||
@@ -101,6 +104,10 @@ nothing    to-nothing.png   sub/new.png
 fifo       to-fifo.png      from-fifo.png
 stdout     -                stdout.png
 stdout     to-stdout        stdout.png
+stdout     /dev/fd/1        stdout.png
+pipe       -                piped.png
+pipe       to-stdout        piped.png
+pipe       /dev/fd/1        piped.png
 CASES
 [ "$(readlink "$links/to-file.png")" = real.png ] && [ "$(readlink "$links/to-nothing.png")" = sub/new.png ] &&
   [ "$(readlink "$links/to-fifo.png")" = fifo ] && [ -p "$links/fifo" ] &&
@@ -108,7 +115,7 @@ CASES
   pass "every link still leads where it did, the FIFO is still a FIFO" ||
   fail "a link or the FIFO was replaced: $(ls -l "$links")"
 files=$(cd "$links" && find . -mindepth 1 ! -name err | sort | paste -sd' ')
-expected="./fifo ./from-fifo.png ./real.png ./stdout.png ./sub ./sub/new.png ./to-fifo.png ./to-file.png ./to-nothing.png ./to-stdout"
+expected="./fifo ./from-fifo.png ./piped.png ./real.png ./stdout.png ./sub ./sub/new.png ./to-fifo.png ./to-file.png ./to-nothing.png ./to-stdout"
 [ "$files" = "$expected" ] && pass "no temporary file is left beside a link or its target" ||
   fail "expected only $expected, found $files"
 
