@@ -25,8 +25,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: orvanta-snapshot --out FILE [--time HH:MM:SS] [--text TEXT] [--dpi N]\n"
-    "Writes the window's client area after the clock's first tick. --text draws TEXT as\n"
-    "the time of day, as another system's regional format would give it.\n";
+    "Writes the window's client area after the clock's first tick (to stdout for --out -).\n"
+    "--text draws TEXT as the time of day, as another system's regional format would give it.\n";
 
 // The whole of text as a number in [low, high], or nullopt.
 template <typename T>
@@ -53,9 +53,27 @@ std::optional<TimeOfDay> ParseTime(std::string_view text) {
   return TimeOfDay{*h, *m, *s};
 }
 
-bool IsRegularOrMissing(const std::string& path) {
+// Where a rename may replace what the path leads to: its links followed to a regular file,
+// or to nothing; nullopt when the PNG goes into the path directly (a device, a pipe, -). The
+// links of a process's descriptors (/dev/stdout, /dev/fd/1, /proc/self/fd/1) name an open
+// file, not a place beside which a new one could be put.
+std::optional<std::string> PlaceToReplace(std::string path) {
+  if (path == "-") return std::nullopt;
+  for (int hops = 0; hops < 40; ++hops) {
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    const bool descriptors = real != nullptr && std::string_view(real).starts_with("/proc/");
+    std::free(real);
+    if (descriptors) return std::nullopt;
+    char target[4096];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n < 0 || static_cast<std::size_t>(n) == sizeof target) break;
+    const std::string next(target, static_cast<std::size_t>(n));
+    path = next[0] == '/' ? next : folder + next;
+  }
   struct stat st {};
-  return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return std::nullopt;
+  return path;
 }
 
 // Writes the PNG to `target`; a failure names `path` and the system's reason.
@@ -63,7 +81,11 @@ void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
              const std::string& path) {
   errno = 0;
   try {
-    orv::backends::WritePng(pixels, target);
+    if (target == "-") {
+      orv::backends::WritePng(pixels, stdout, "stdout");
+    } else {
+      orv::backends::WritePng(pixels, target);
+    }
   } catch (const std::exception& e) {
     const int error = errno;
     throw std::runtime_error("cannot write " + path + ": " +
@@ -71,21 +93,23 @@ void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
   }
 }
 
-// The PNG is written beside its path and renamed over it, so a failed write leaves no partial
-// file; a device or pipe (/dev/stdout) is written directly.
+// A regular file (or none) where the path's links end is replaced by a file written beside it
+// and renamed over it, so a failed write leaves no partial file and the links stay; anything
+// else (a device, a pipe, stdout as -) is written directly.
 void Write(const orv::raster::Surface& pixels, const std::string& path) {
-  if (!IsRegularOrMissing(path)) {
+  const std::optional<std::string> final_path = PlaceToReplace(path);
+  if (!final_path) {
     WriteAs(pixels, path, path);
     return;
   }
-  const std::string temporary = path + ".partial-" + std::to_string(::getpid());
+  const std::string temporary = *final_path + ".partial-" + std::to_string(::getpid());
   try {
     WriteAs(pixels, temporary, path);
   } catch (...) {
     std::remove(temporary.c_str());
     throw;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (std::rename(temporary.c_str(), final_path->c_str()) != 0) {
     const int error = errno;
     std::remove(temporary.c_str());
     throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));

@@ -19,6 +19,17 @@ orv::host::FormClass FormClocks::Class(std::string_view definition) {
   return {"FormClocks", definition, [] { return std::make_unique<FormClocks>(); }};
 }
 
+void FormClocks::CheckClocks(std::string_view definition) {
+  const orv::host::FormDefinition def = orv::host::ReadFormDefinition(definition, "FormClocks");
+  for (std::string_view name : kClocks) {
+    bool found = false;
+    for (const orv::host::ControlPlacement& p : def.controls) found |= orv::host::SameName(p.name, name);
+    if (!found) {
+      throw orv::host::DefinitionError("FormClocks: /Controls: no clock \"" + std::string(name) + "\"");
+    }
+  }
+}
+
 // [readme: form]
 FormClocks::FormClocks() {
   for (std::string_view name : kClocks) {

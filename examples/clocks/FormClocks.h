@@ -16,6 +16,9 @@ class FormClocks : public orv::host::Form {
   // The window as the host registers it, loaded from `definition` (the text must outlive
   // the application).
   static orv::host::FormClass Class(std::string_view definition);
+  // Raises DefinitionError when `definition` lacks one of the window's clocks: the window
+  // would open without it.
+  static void CheckClocks(std::string_view definition);
 
   FormClocks();
   // As it closes, the window saves itself through `app` to `saved`.

@@ -1,6 +1,6 @@
 // Clocks: three clocks in one window, built on the installed Orvanta package. The window
-// comes back as the user left it; a saved copy that cannot be read is set aside and the
-// window starts from its built-in definition.
+// comes back as the user left it; a saved copy that cannot be read or used (no window it can
+// open, a clock missing) is set aside and the window starts from its built-in definition.
 
 #include <cstdio>
 #include <cstring>
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     // [readme: end]
     if (const std::optional<std::string> text = saved.Read()) {
       try {
+        clocks::FormClocks::CheckClocks(*text);
         return RunClocks(*backend, *text, saved);
       } catch (const orv::host::DefinitionError& e) {
         saved.SetAside(e.what());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,36 @@ bool MakeFolders(const std::string& path) {
   }
 }
 
+// Far beyond any window's definition (a few kilobytes), far below what would cost memory.
+constexpr std::size_t kMaxSize = 1 << 20;
+
+// Reads a regular file of at most kMaxSize bytes whole into `text`; else why not. Devices,
+// FIFOs and sockets are refused before anything is read from them.
+std::string ReadWhole(int fd, const struct stat& st, std::string& text) {
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    const char* kind = S_ISFIFO(st.st_mode)  ? "a FIFO"
+                       : S_ISCHR(st.st_mode) ? "a character device"
+                       : S_ISBLK(st.st_mode) ? "a block device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                               : "of an unknown kind";
+    return std::string("not a regular file but ") + kind;
+  }
+  const auto too_large = [] { return "larger than 1 MiB"; };
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxSize) return too_large();
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return {};
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::strerror(errno);
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kMaxSize) return too_large();  // it grew while being read
+  }
+}
+
 }  // namespace
 
 SavedWindow SavedWindow::FromEnvironment() {
@@ -59,34 +90,48 @@ SavedWindow SavedWindow::FromEnvironment() {
 
 std::optional<std::string> SavedWindow::Read() {
   if (path_.empty()) return std::nullopt;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO that nobody writes opens at once, and is then refused as not a file.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     SetAside(std::strerror(errno));
     return std::nullopt;
   }
   std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      SetAside(std::strerror(error));
-      return std::nullopt;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
+  struct stat st {};
+  std::string error;
+  if (::fstat(fd, &st) == 0) {
+    read_ = StampOf(st);
+    error = ReadWhole(fd, st, text);
+  } else {
+    error = std::strerror(errno);
   }
   ::close(fd);
+  if (!error.empty()) {
+    SetAside(error);
+    return std::nullopt;
+  }
   return text;
+}
+
+SavedWindow::Stamp SavedWindow::StampOf(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool SavedWindow::ChangedSinceRead() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) return false;  // gone: nothing to drop
+  const Stamp now = StampOf(st);
+  return !read_.exists || now.device != read_.device || now.inode != read_.inode ||
+         now.size != read_.size || now.modified.tv_sec != read_.modified.tv_sec ||
+         now.modified.tv_nsec != read_.modified.tv_nsec;
 }
 
 void SavedWindow::SetAside(const std::string& error) {
   std::string aside = path_ + ".damaged";
   for (int n = 1; n <= 1000; ++n) {
     if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      read_ = {};
       Say(path_ + " could not be read and is set aside as " + aside + ": " + error);
       return;
     }
@@ -108,10 +153,16 @@ void SavedWindow::Save(orv::host::Application& app, orv::host::Form& form) {
         std::strerror(errno));
     return;
   }
+  const bool changed = ChangedSinceRead();
   try {
     app.SaveToFile(form, path_);
   } catch (const std::exception& e) {
     Say(e.what());
+    return;
+  }
+  if (changed) {
+    Say(path_ + " was changed by another program since this window read it; that change is "
+        "replaced by this window, closed last");
   }
 }
 

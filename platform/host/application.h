@@ -59,8 +59,11 @@ class Application {
   // The window's definition with each control's properties as its UserControl_WriteProperties
   // writes them.
   FormDefinition Save(Form& form);
-  // Writes Save(form) to path whole: a temporary file beside it renamed over the old one.
-  // Raises model::Failure with a one-line message when the file cannot be written.
+  // Writes Save(form) to path whole: a temporary file beside it renamed over the old one,
+  // which keeps its mode; a path that is a symbolic link is written where the link leads, and
+  // stays a link. A read-only file (no write bit) is refused. Temporary files that a killed
+  // process left beside it are removed. Raises model::Failure with a one-line message when the
+  // file cannot be written.
   void SaveToFile(Form& form, const std::string& path);
 
   std::span<Form* const> Forms() const { return open_forms_view_; }

@@ -46,14 +46,29 @@ std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
 WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const Project& project) {
   WindowSpec request;
   request.caption = def.caption;
-  request.client_width = TwipsToPixels(def.client_width, screen.TwipsPerPixelX());
-  request.client_height = TwipsToPixels(def.client_height, screen.TwipsPerPixelY());
+  request.client_width = std::max(TwipsToPixels(def.client_width, screen.TwipsPerPixelX()), 1);
+  request.client_height = std::max(TwipsToPixels(def.client_height, screen.TwipsPerPixelY()), 1);
   request.centred = def.startup_position == 2;
   request.icon_size = project.icon_size;
   request.icon_pixels.assign(project.icon.begin(), project.icon.end());
   request.small_icon_size = project.small_icon_size;
   request.small_icon_pixels.assign(project.small_icon.begin(), project.small_icon.end());
   return request;
+}
+
+// A window under a pixel either way, at the 15 twips a pixel that kMaxTwips counts in, is a
+// fault of its definition (no window system opens it), so a program may fall back to another
+// one. At a coarser screen a window of a few twips still gets its pixel (WindowRequest).
+void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
+  constexpr std::int32_t kTwipsPerPixel = kMaxTwips / 16384;
+  const auto check = [&](const char* field, std::int32_t twips) {
+    if (twips >= kTwipsPerPixel) return;
+    throw DefinitionError(source + ": /" + field + ": " + std::to_string(twips) +
+                          " twips are less than a pixel (" + std::to_string(kTwipsPerPixel) +
+                          " twips)");
+  };
+  check("ClientWidth", def.client_width);
+  check("ClientHeight", def.client_height);
 }
 
 // Checked before anything of that size is allocated: a server that reports a huge DPI would
@@ -149,6 +164,7 @@ Form& Application::Load(std::string_view form_name) {
   }
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
   const WindowSpec request = WindowRequest(def, screen_, project_);
+  CheckAtLeastAPixel(def, fc.name);
   CheckFitsScreen(request, screen_);
 
   std::unique_ptr<Form> owned = fc.make();

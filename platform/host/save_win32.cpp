@@ -1,5 +1,6 @@
 // Saving on Windows: the definition goes to a temporary file beside the target, is flushed
-// to the disk, and replaces the target in one move, so a crash leaves the old or the new.
+// to the disk, and replaces the target in one move, so a crash leaves the old or the new. A
+// read-only target is refused, as on Linux.
 
 #include <windows.h>
 
@@ -35,6 +36,13 @@ void Application::SaveToFile(Form& form, const std::string& path) {
                                                     std::to_string(error));
   };
   const std::wstring target = Wide(path);
+  // A file made read-only stays as it is: the move would replace it.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    throw Failure(ErrorNumber::kPathFileAccess,
+                  "cannot save " + form.Name() + " to " + path + ": " + path + " is read-only");
+  }
   const std::wstring tmp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   HANDLE file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);

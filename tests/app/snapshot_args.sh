@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# orvanta-snapshot takes its arguments whole or not at all, and a write that fails names the
-# path and the reason and leaves no file behind.
+# orvanta-snapshot takes its arguments whole or not at all, a write that fails names the path
+# and the reason and leaves no file behind, and --out writes through links, into what is not a
+# regular file directly, and to stdout for -.
 #   snapshot_args.sh SNAPSHOT
 set -uo pipefail
 snapshot=$1
@@ -70,4 +71,52 @@ echo previous >"$work/kept.png"
 write_fails "over an existing file" "File too large" "$work/kept.png" 0
 [ "$(cat "$work/kept.png")" = previous ] && pass "the existing file is untouched" ||
   fail "the existing file was changed"
+# Where --out leads elsewhere: the picture goes where the path leads, links stay links, and
+# only a regular file (or nothing) is replaced by a rename.
+is_png() { [ "$(head -c 8 "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
+links=$work/links
+mkdir -p "$links/sub"
+echo previous >"$links/real.png"
+ln -s real.png "$links/to-file.png"
+ln -s sub/new.png "$links/to-nothing.png"
+mkfifo "$links/fifo"
+ln -s fifo "$links/to-fifo.png"
+ln -s /proc/self/fd/1 "$links/to-stdout"
+while read -r what out lands; do
+  rm -f "$links/err"
+  status=0
+  case "$what" in
+    fifo) cat "$links/fifo" >"$links/from-fifo.png" &
+      "$snapshot" --out "$links/$out" 2>"$links/err" || status=$?
+      wait ;;
+    stdout) [ "$out" = - ] || [ "${out:0:1}" = / ] || out=$links/$out
+      "$snapshot" --out "$out" >"$links/stdout.png" 2>"$links/err" || status=$? ;;
+    pipe) [ "$out" = - ] || [ "${out:0:1}" = / ] || out=$links/$out
+      "$snapshot" --out "$out" 2>"$links/err" | cat >"$links/piped.png"
+      status=${PIPESTATUS[0]} ;;
+    *) "$snapshot" --out "$links/$out" 2>"$links/err" || status=$? ;;
+  esac
+  [ "$status" -eq 0 ] && is_png "$links/$lands" && pass "--out $out ($what): the picture lands in $lands" ||
+    fail "--out $out ($what): status $status, $lands is no PNG: $(cat "$links/err")"
+done <<'CASES'
+file       to-file.png      real.png
+nothing    to-nothing.png   sub/new.png
+fifo       to-fifo.png      from-fifo.png
+stdout     -                stdout.png
+stdout     to-stdout        stdout.png
+stdout     /dev/fd/1        stdout.png
+pipe       -                piped.png
+pipe       to-stdout        piped.png
+pipe       /dev/fd/1        piped.png
+CASES
+[ "$(readlink "$links/to-file.png")" = real.png ] && [ "$(readlink "$links/to-nothing.png")" = sub/new.png ] &&
+  [ "$(readlink "$links/to-fifo.png")" = fifo ] && [ -p "$links/fifo" ] &&
+  [ "$(readlink "$links/to-stdout")" = /proc/self/fd/1 ] &&
+  pass "every link still leads where it did, the FIFO is still a FIFO" ||
+  fail "a link or the FIFO was replaced: $(ls -l "$links")"
+files=$(cd "$links" && find . -mindepth 1 ! -name err | sort | paste -sd' ')
+expected="./fifo ./from-fifo.png ./piped.png ./real.png ./stdout.png ./sub ./sub/new.png ./to-fifo.png ./to-file.png ./to-nothing.png ./to-stdout"
+[ "$files" = "$expected" ] && pass "no temporary file is left beside a link or its target" ||
+  fail "expected only $expected, found $files"
+
 [ "$failures" -eq 0 ]

@@ -129,6 +129,47 @@ TEST_F(LoadTest, AWindowLargerThanTheScreenFailsBeforeAnythingIsMade) {
   EXPECT_TRUE(g_log.empty());
 }
 
+// A window not a pixel wide or high (at 15 twips a pixel) cannot be opened anywhere: its
+// definition is at fault, at any density.
+TEST_F(LoadTest, AWindowUnderAPixelEitherWayIsABadDefinitionBeforeAnythingIsMade) {
+  const struct {
+    std::string_view field, size, message;
+  } cases[] = {
+      {"\"ClientWidth\": 3000", "\"ClientWidth\": 0",
+       "FaceForm: /ClientWidth: 0 twips are less than a pixel (15 twips)"},
+      {"\"ClientWidth\": 3000", "\"ClientWidth\": 7",
+       "FaceForm: /ClientWidth: 7 twips are less than a pixel (15 twips)"},
+      {"\"ClientHeight\": 1500", "\"ClientHeight\": 0",
+       "FaceForm: /ClientHeight: 0 twips are less than a pixel (15 twips)"},
+  };
+  for (const auto& c : cases) {
+    std::string definition(kFormDefinition);
+    definition.replace(definition.find(c.field), c.field.size(), c.size);
+    HeadlessBackend fresh;
+    Project project = MakeProject();
+    project.forms[0].definition = definition;
+    Application app(fresh, std::move(project));
+    try {
+      app.LoadStartup();
+      ADD_FAILURE() << c.size << ": expected the load to fail";
+    } catch (const DefinitionError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_TRUE(fresh.windows().empty()) << c.size << ": no window may be opened";
+  }
+  EXPECT_TRUE(g_log.empty());
+  // A pixel wide at 15 twips, half a pixel at 48 DPI: the window gets its one pixel.
+  std::string definition(kFormDefinition);
+  definition.replace(definition.find("\"ClientWidth\": 3000"), 19, "\"ClientWidth\": 15");
+  ScreenMetrics coarse;
+  coarse.twips_per_pixel_x = coarse.twips_per_pixel_y = 30.0f;
+  HeadlessBackend backend48(coarse);
+  Project project = MakeProject();
+  project.forms[0].definition = definition;
+  Application app(backend48, std::move(project));
+  EXPECT_EQ(app.WindowPixels(app.LoadStartup()).width, 1);
+}
+
 TEST_F(LoadTest, AWindowThatFailsWhileLoadingIsTakenDownWithoutItsUnload) {
   Application app(backend,
                   MakeProject([]() -> std::unique_ptr<UserControl> { throw std::bad_alloc(); }));

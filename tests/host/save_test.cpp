@@ -1,10 +1,13 @@
 // Saving a window: each control's properties as it writes them, and SaveToFile, which
-// replaces the old file whole or leaves everything as it was.
+// replaces the old file whole or leaves everything as it was: through links, never over a
+// read-only file, and without temporary files left for good.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -175,6 +178,113 @@ TEST_F(SaveTest, OverAnImmutableOldFileFailsAndLeavesItAsItWas) {
   flags &= ~FS_IMMUTABLE_FL;
   EXPECT_EQ(::ioctl(fd, FS_IOC_SETFLAGS, &flags), 0);
   ::close(fd);
+}
+
+// Links are written through to where they end, the links kept: a dotfiles folder stays one.
+TEST_F(SaveTest, ThroughSymbolicLinksTheTargetIsReplacedAndTheLinksKept) {
+  Application app(backend, MakeProject());
+  Form& form = app.LoadStartup();
+  const std::string text = WriteFormDefinition(app.Save(form));
+  fs::create_directories(dir_ / "dotfiles" / "sub");
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+    std::string target;                                        // where the text lands
+    bool target_exists;
+  } cases[] = {
+      {"a relative link", {{"form.json", "dotfiles/form.json"}}, "dotfiles/form.json", true},
+      {"an absolute link", {{"form.json", (dir_ / "dotfiles/form.json").string()}},
+       "dotfiles/form.json", true},
+      {"a chain of two",
+       {{"form.json", "dotfiles/link.json"}, {"dotfiles/link.json", "sub/form.json"}},
+       "dotfiles/sub/form.json", true},
+      {"a link to nothing yet", {{"form.json", "dotfiles/new.json"}}, "dotfiles/new.json", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [link, _] : c.links) fs::remove(dir_ / link);
+    fs::remove(dir_ / c.target);
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir_ / link);
+    if (c.target_exists) Write(dir_ / c.target, "old");
+    app.SaveToFile(form, (dir_ / "form.json").string());
+    for (const auto& [link, to] : c.links) {
+      ASSERT_TRUE(fs::is_symlink(dir_ / link)) << link << " was replaced";
+      EXPECT_EQ(fs::read_symlink(dir_ / link), to);
+    }
+    EXPECT_EQ(Slurp(dir_ / c.target), text);
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+      EXPECT_EQ(e.path().filename().string().find(".save-"), std::string::npos)
+          << "a temporary file was left: " << e.path();
+    }
+  }
+}
+
+// A file made read-only is not replaced (mkstemp's file would take its place, 0600), not even
+// by root; one whose owner may write keeps its mode.
+TEST_F(SaveTest, AReadOnlyFileIsRefusedAndAWritableOneKeepsItsMode) {
+  Application app(backend, MakeProject());
+  Form& form = app.LoadStartup();
+  const fs::path old = dir_ / "form.json";
+  for (const bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "through a link" : "the file itself");
+    fs::remove(old);
+    fs::remove(dir_ / "link.json");
+    Write(old, "old");
+    ::chmod(old.c_str(), 0444);
+    const fs::path path = through_link ? dir_ / "link.json" : old;
+    if (through_link) fs::create_symlink("form.json", path);
+    ExpectRefusedAndUntouched(app, form, path);
+    try {
+      app.SaveToFile(form, path.string());
+    } catch (const model::Failure& f) {
+      EXPECT_EQ(std::string(f.what()), "cannot save ProbeForm to " + path.string() +
+                                           ": " + old.string() + " is read-only");
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(old.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+  }
+  ::chmod(old.c_str(), 0640);
+  app.SaveToFile(form, old.string());
+  struct stat st {};
+  ASSERT_EQ(::stat(old.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the saved file keeps the old one's mode";
+  EXPECT_EQ(Slurp(old), WriteFormDefinition(app.Save(form)));
+}
+
+// A process killed while saving leaves its temporary file; the next save clears what killed
+// processes left, and nothing of a live one's.
+TEST_F(SaveTest, TemporaryFilesOfKilledSavesAreClearedAtTheNextSave) {
+  Application app(backend, MakeProject());
+  Form& form = app.LoadStartup();
+  const std::string path = dir_ / "form.json";
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        for (;;) app.SaveToFile(form, path);
+      } catch (...) {
+      }
+      ::_exit(1);
+    }
+    ::usleep(static_cast<useconds_t>(200 + round * 97 % 3000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself";
+  }
+  // What a live saver has under way is its own: this process's parent stands for it.
+  const std::string live = path + ".save-" + std::to_string(::getppid()) + "-abcdef";
+  Write(live, "in progress");
+  // Names that only look like ours are someone else's.
+  const std::string odd = path + ".save-99999999999999999999-abcdef";
+  Write(odd, "not ours");
+  app.SaveToFile(form, path);
+  EXPECT_EQ(Contents(dir_), (std::map<std::string, std::string>{
+                                {"form.json", WriteFormDefinition(app.Save(form))},
+                                {fs::path(live).filename().string(), "in progress"},
+                                {fs::path(odd).filename().string(), "not ours"}}));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 # One fresh Wine prefix serves the whole run: its wineserver is started first and killed at
 # the end; every program's output goes to a file (Wine's service processes would hold a pipe
 # open past the command). ORVANTA_DIFFERENCE_SEQUENCES (default 2000) and
-# ORVANTA_DIFFERENCE_SEED (default 1) set the difference test's random call sequences.
+# ORVANTA_DIFFERENCE_SEED (default 1) set the difference test's random call sequences; its
+# time limit grows with them (limits.sh).
 set -uo pipefail
 
 win=$(cd "$1" && pwd)
@@ -45,12 +46,9 @@ wine_reg 'HKCU\Control Panel\Colors' /v ButtonFace /t REG_SZ /d '240 240 240'
 wineserver -k
 wineserver -p
 
-# Runs a command with a timeout; its output in $E2E_OUT/NAME.out and .err.
-wine_run() {
-  local name=$1 seconds=$2
-  shift 2
-  timeout -k 5 "$seconds" "$@" >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err"
-}
+# wine_run and each test program's time limit.
+# shellcheck source=limits.sh
+. "$here/limits.sh"
 
 # --- the resources -------------------------------------------------------------------------
 if /usr/bin/python3 "$here/check_resources.py" "$win/app/orvanta.exe" \
@@ -64,8 +62,11 @@ fi
 for t in "$win"/tests/windows/*_tests.exe; do
   [ -e "$t" ] || continue
   name=$(basename "$t" .exe)
-  if wine_run "$name" 300 wine "$t" --gtest_brief=1; then
+  if wine_run "$name" "$(wine_limit "$name")" wine "$t" --gtest_brief=1; then
     e2e_pass "$name: $(grep -E '^\[  PASSED  \]' "$E2E_OUT/$name.out")"
+  elif [ -n "$WINE_KILLED" ]; then
+    failed=$(grep -E '^\[  FAILED  \]' "$E2E_OUT/$name.out" | head -20)
+    e2e_fail "$WINE_KILLED${failed:+: $failed}"
   else
     e2e_fail "$name failed: $(grep -E '^\[  FAILED  \]' "$E2E_OUT/$name.out" | head -20)"
   fi
@@ -87,6 +88,21 @@ else
   grep -q '^cannot save FormOrvanta to ' "$E2E_OUT/save-fails.err" &&
     e2e_pass "saving into a missing folder fails with: $(cat "$E2E_OUT/save-fails.err")" ||
     e2e_fail "saving into a missing folder: $(cat "$E2E_OUT/save-fails.err")"
+fi
+
+# A read-only file (the Linux mode 0444 is the platform's read-only attribute) is refused with
+# one line and left as it was.
+read_only=$E2E_OUT/saved/read-only.json
+echo old >"$read_only"
+chmod 444 "$read_only"
+if wine_run save-read-only 60 wine "$win/tests/windows/save_probe.exe" "$(winepath -w "$read_only")"; then
+  e2e_fail "saving over a read-only file succeeded"
+else
+  line="cannot save FormOrvanta to $(winepath -w "$read_only"): $(winepath -w "$read_only") is read-only"
+  [ "$(tr -d '\r' <"$E2E_OUT/save-read-only.err")" = "$line" ] && [ "$(cat "$read_only")" = old ] &&
+    [ "$(find "$(dirname "$read_only")" -type f | wc -l)" -eq 2 ] &&
+    e2e_pass "saving over a read-only file fails with: $line; the file is as it was" ||
+    e2e_fail "saving over a read-only file: expected \"$line\", got: $(cat "$E2E_OUT/save-read-only.err"); files: $(ls "$(dirname "$read_only")")"
 fi
 
 # --- clicks through the platform's messages ------------------------------------------------

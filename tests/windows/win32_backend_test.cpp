@@ -1,5 +1,6 @@
 // The Win32 backend on the platform's own window system (under Wine on Xvfb): the client
-// size, what Present puts on screen, the wait, and which messages become which events.
+// size, what Present puts on screen, a resize from outside, the wait, and which messages
+// become which events.
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,34 @@ TEST_F(Win32BackendTest, PresentPutsThePixelsOnScreenOneForOne) {
   HDC dc = GetDC(hwnd_);
   EXPECT_EQ(GetPixel(dc, 7, 12), static_cast<COLORREF>(0x00563412)) << "0x00RRGGBB on screen";
   EXPECT_EQ(GetPixel(dc, 8, 12), static_cast<COLORREF>(0x00FFFFFF));
+  ReleaseDC(hwnd_, dc);
+}
+
+// A fixed frame: a size set from outside (another program's SetWindowPos; no window manager
+// stops it under Wine) is given back, so nothing beyond the picture is ever shown; a move is
+// the system's.
+TEST_F(Win32BackendTest, AResizeFromOutsideIsGivenBackAndAMoveKept) {
+  backend_.ShowWindow(id_);
+  raster::Surface pixels;
+  pixels.width = 200;
+  pixels.height = 30;
+  pixels.pixels.assign(200 * 30, 0x00FFFFFF);
+  backend_.Present(id_, pixels, {0, 0, 200, 30});
+  RECT before{};
+  GetWindowRect(hwnd_, &before);
+  ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, before.left + 10, before.top + 20, 600, 300,
+                           SWP_NOZORDER | SWP_NOACTIVATE));
+  Drain();
+  RECT client{}, after{};
+  GetClientRect(hwnd_, &client);
+  GetWindowRect(hwnd_, &after);
+  EXPECT_EQ(client.right - client.left, 200);
+  EXPECT_EQ(client.bottom - client.top, 30);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "the frame keeps its size";
+  EXPECT_EQ(after.left, before.left + 10) << "a move is the system's";
+  EXPECT_EQ(after.top, before.top + 20);
+  HDC dc = GetDC(hwnd_);
+  EXPECT_EQ(GetPixel(dc, 199, 29), static_cast<COLORREF>(0x00FFFFFF));
   ReleaseDC(hwnd_, dc);
 }
 

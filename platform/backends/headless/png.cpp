@@ -26,6 +26,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 void WritePng(const raster::Surface& surface, const std::string& path) {
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) throw std::runtime_error("cannot write " + path);
+  WritePng(surface, file.get(), path);
+}
+
+void WritePng(const raster::Surface& surface, std::FILE* file, const std::string& path) {
   std::string error;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, PngError, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -38,7 +42,7 @@ void WritePng(const raster::Surface& surface, const std::string& path) {
     png_destroy_write_struct(&png, &info);
     throw std::runtime_error("cannot write " + path + ": " + error);
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width),
                static_cast<png_uint_32>(surface.height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -55,7 +59,7 @@ void WritePng(const raster::Surface& surface, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path);
+  if (std::fflush(file) != 0) throw std::runtime_error("cannot write " + path);
 }
 
 raster::Surface ReadPng(const std::string& path) {

@@ -70,6 +70,18 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_ERASEBKGND:  // WM_PAINT covers every pixel
       return 1;
+    case WM_WINDOWPOSCHANGING: {
+      // A fixed frame: a size set from outside (another program's SetWindowPos, which no
+      // window manager stops under Wine) is given back, as on X11; a move is the system's.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+      if ((pos->flags & SWP_NOSIZE) == 0 && !IsIconic(hwnd)) {
+        RECT frame{0, 0, w->width, w->height};
+        AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+        pos->cx = frame.right - frame.left;
+        pos->cy = frame.bottom - frame.top;
+      }
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
     case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN:
       SetCapture(hwnd);
       g_backend->Post(host::MouseDown{id, x, y, Button(message), 1});

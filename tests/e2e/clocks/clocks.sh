@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Clocks example, built on the installed package, on a real X server with real clicks:
 # what the clicks change on screen, what the window saves as it closes and shows again at the
-# next start, a saved file that cannot be read, a folder it cannot write to, and --members.
+# next start, a saved file that cannot be read or used, a folder it cannot write to, a saved
+# file kept as a link or read-only or shared by two windows, and --members.
 # Run under with-xvfb.sh (96 DPI):
 #
 #   with-xvfb.sh -- clocks.sh CLOCKS BUILT_IN_DEFINITION
@@ -85,7 +86,7 @@ start() {
   pid=$E2E_PID
   window=$(e2e_wait_for_window Clocks 10) || {
     e2e_fail "$name: no window; stderr: $(cat "$E2E_OUT/$name.err")"
-    kill "$pid" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null
     return 1
   }
 }
@@ -178,7 +179,23 @@ damaged_cases=(
   "wrong-type      /Controls/0/Width"
   "unknown-class   unknown control class \"Clocks.Gauge\""
   "folder          Is a directory"
+  "fifo            not a regular file"
+  "dev-zero        not a regular file"
+  "sparse          larger than 1 MiB"
+  "no-clocks       /Controls: no clock \"LCD1\""
+  "zero-width      /ClientWidth: 0 twips are less than a pixel"
+  "one-twip-high   /ClientHeight: 1 twips are less than a pixel"
 )
+# kept A B: B is A as it was: the same kind, size and link target, the same content for a
+# file of a readable size or a folder.
+kept() {
+  [ "$(stat -c '%F %s' "$1")" = "$(stat -c '%F %s' "$2")" ] || return 1
+  [ "$(readlink "$1")" = "$(readlink "$2")" ] || return 1
+  case "$(stat -c %F "$1")" in
+    directory) diff -r "$1" "$2" >/dev/null 2>&1 ;;
+    "regular file") [ "$(stat -c %s "$1")" -gt 1048576 ] || cmp -s "$1" "$2" ;;
+  esac
+}
 for case in "${damaged_cases[@]}"; do
   name=${case%% *}
   reason=$(echo "${case#* }" | sed 's/^ *//')
@@ -191,6 +208,16 @@ for case in "${damaged_cases[@]}"; do
     wrong-type) sed '0,/"Width": 2400/s//"Width": "wide"/' "$here/after-clicks.json" >"$copy" ;;
     unknown-class) sed 's/"Clocks.LCD"/"Clocks.Gauge"/' "$here/after-clicks.json" >"$copy" ;;
     folder) mkdir "$copy" && echo "kept" >"$copy/inside" ;;
+    # Reading these must neither block (a FIFO nobody writes), nor read without end (a link
+    # to /dev/zero), nor take a gigabyte (a sparse file).
+    fifo) mkfifo "$copy" ;;
+    dev-zero) ln -s /dev/zero "$copy" ;;
+    sparse) truncate -s 1G "$copy" ;;
+    # Definitions that read but make no window this program can use.
+    no-clocks) /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); d["Controls"] = []; print(json.dumps(d))' \
+      "$here/after-clicks.json" >"$copy" ;;
+    zero-width) sed 's/"ClientWidth": [0-9]*/"ClientWidth": 0/' "$here/after-clicks.json" >"$copy" ;;
+    one-twip-high) sed 's/"ClientHeight": [0-9]*/"ClientHeight": 1/' "$here/after-clicks.json" >"$copy" ;;
   esac
   rm -rf "$saved"
   cp -a "$copy" "$saved"
@@ -207,7 +234,7 @@ for case in "${damaged_cases[@]}"; do
   else
     e2e_fail "$name: expected one line naming the file, where it went and \"$reason\"; got: $(cat "$err")"
   fi
-  if [ -n "$aside" ] && diff -r "$copy" "$aside" >/dev/null 2>&1; then
+  if [ -n "$aside" ] && kept "$copy" "$aside"; then
     e2e_pass "$name: the damaged file is kept whole as $(basename "$aside")"
   else
     e2e_fail "$name: the damaged file is not kept as it was (\"$aside\")"
@@ -255,5 +282,82 @@ for case in "${unwritable_cases[@]}"; do
     e2e_fail "$name: the config folder changed: $(diff <(echo "$before") <(disk_state "$XDG_CONFIG_HOME"))"
   chmod -R u+w "$XDG_CONFIG_HOME"
 done
+
+# --- Saved files as users keep them: a link into a dotfiles folder is written through and
+# stays a link; a read-only file is left alone with one line; of two windows on one file, the
+# one closed last is kept and says that it replaced the other's.
+export XDG_CONFIG_HOME=$E2E_OUT/kept
+chmod -R u+w "$XDG_CONFIG_HOME" 2>/dev/null
+rm -rf "$XDG_CONFIG_HOME" "$E2E_OUT/dotfiles"
+folder=$XDG_CONFIG_HOME/orvanta-clocks
+saved=$folder/Clocks.json
+mkdir -p "$folder" "$E2E_OUT/dotfiles"
+cp "$here/after-clicks.json" "$E2E_OUT/dotfiles/Clocks.json"
+ln -s ../../dotfiles/Clocks.json "$saved"
+if start linked; then
+  click "$window" LCD3
+  expect_clocks "$window" "$E2E_OUT/linked.png" "LCD3 left framed" >/dev/null
+  close linked
+  if [ "$(readlink "$saved")" = ../../dotfiles/Clocks.json ] && [ -z "$(find "$folder" "$E2E_OUT/dotfiles" -type f ! -name Clocks.json)" ] &&
+    ! same_file "$here/after-clicks.json" "$E2E_OUT/dotfiles/Clocks.json" && [ ! -s "$E2E_OUT/linked.err" ]; then
+    e2e_pass "a saved file that is a link: the link stays, its target holds the window as left"
+  else
+    e2e_fail "a saved link: $(ls -l "$folder" "$E2E_OUT/dotfiles"); stderr: $(cat "$E2E_OUT/linked.err")"
+  fi
+fi
+
+rm -f "$saved"
+cp "$here/after-clicks.json" "$saved"
+chmod 444 "$saved"
+before=$(disk_state "$XDG_CONFIG_HOME")
+if start read-only; then
+  click "$window" LCD3
+  sleep 0.2
+  close read-only
+  line="clocks: cannot save FormClocks to $saved: $saved is read-only"
+  [ "$(cat "$E2E_OUT/read-only.err")" = "$line" ] && e2e_pass "a read-only saved file: one line on close: $line" ||
+    e2e_fail "a read-only saved file: expected \"$line\", got: $(cat "$E2E_OUT/read-only.err")"
+  [ "$(disk_state "$XDG_CONFIG_HOME")" = "$before" ] && e2e_pass "a read-only saved file: nothing on disk changed" ||
+    e2e_fail "a read-only saved file changed: $(diff <(echo "$before") <(disk_state "$XDG_CONFIG_HOME"))"
+fi
+
+# other_window EXCEPT: a visible Clocks window that is not EXCEPT, within 10 s.
+other_window() {
+  local id title deadline
+  deadline=$(_e2e_deadline_ms 10)
+  while [ "$(_e2e_now_ms)" -lt "$deadline" ]; do
+    for id in $(xdotool search --onlyvisible --class '.' 2>/dev/null); do
+      title=$(xprop -id "$id" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
+      [ "$title" = Clocks ] && [ "$id" != "$1" ] && echo "$id" && return 0
+    done
+    sleep 0.05
+  done
+  return 1
+}
+chmod 644 "$saved"
+if start first-of-two; then
+  first_window=$window first_pid=$pid
+  FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start second-of-two faketime -f '2026-01-15 10:30:59' "$clocks"
+  second_pid=$E2E_PID
+  if second_window=$(other_window "$first_window"); then
+    click "$first_window" LCD1
+    expect_clocks "$first_window" "$E2E_OUT/first-of-two.png" "LCD1 left framed" >/dev/null
+    window=$first_window pid=$first_pid close first-of-two
+    cp "$saved" "$E2E_OUT/first-of-two.json"
+    click "$second_window" LCD3
+    expect_clocks "$second_window" "$E2E_OUT/second-of-two.png" "LCD1 centre framed" "LCD3 left framed" >/dev/null
+    window=$second_window pid=$second_pid close second-of-two
+    line="clocks: $saved was changed by another program since this window read it; that change is replaced by this window, closed last"
+    [ ! -s "$E2E_OUT/first-of-two.err" ] && [ "$(cat "$E2E_OUT/second-of-two.err")" = "$line" ] &&
+      e2e_pass "two windows on one saved file: the one closed last says it replaced the other's" ||
+      e2e_fail "two windows on one saved file: expected \"$line\" from the second alone; first: $(cat "$E2E_OUT/first-of-two.err"); second: $(cat "$E2E_OUT/second-of-two.err")"
+    ! same_file "$E2E_OUT/first-of-two.json" "$saved" && ! same_file "$here/after-clicks.json" "$saved" &&
+      e2e_pass "two windows on one saved file: the file holds the window closed last" ||
+      e2e_fail "two windows on one saved file: the file does not hold the second window"
+  else
+    e2e_fail "two windows on one saved file: no second window; stderr: $(cat "$E2E_OUT/second-of-two.err")"
+    kill -KILL "$first_pid" "$second_pid" 2>/dev/null
+  fi
+fi
 
 e2e_finish
