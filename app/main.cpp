@@ -20,7 +20,7 @@
 #else
 #include "platform/backends/desktop/desktop.h"
 #endif
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/model/failure.h"
 
 namespace {

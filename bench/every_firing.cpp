@@ -8,7 +8,7 @@
 
 #include "app/FormOrvanta.h"
 #include "platform/backends/desktop/desktop.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 int main() {
   try {

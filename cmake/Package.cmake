@@ -81,8 +81,9 @@ endif()
 # Every header of the control and the platform, in the source tree's layout, so the
 # includes read the same inside this tree and outside it.
 # The Windows program's folders are not the Linux package's, and the definition reader's own
-# headers (definition_*.h) are no part of its interface.
-set(header_excludes PATTERN win32 EXCLUDE PATTERN gdi EXCLUDE PATTERN "definition_*.h" EXCLUDE)
+# headers (all of definition/ but definition.h and property_bag.h) are no part of its interface.
+set(header_excludes PATTERN win32 EXCLUDE PATTERN gdi EXCLUDE PATTERN pointer.h EXCLUDE PATTERN fields.h EXCLUDE
+  PATTERN value_checks.h EXCLUDE PATTERN syntax.h EXCLUDE)
 if(NOT TARGET orv_sdl)
   foreach(backend sdl x11 posix desktop)
     list(APPEND header_excludes PATTERN ${backend} EXCLUDE)

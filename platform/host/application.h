@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/host/backend.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/host/firing_skip.h"
 #include "platform/host/form.h"
 #include "platform/host/project.h"

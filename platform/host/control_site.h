@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/host/shape.h"
 #include "platform/host/timer.h"
 #include "platform/model/numeric.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 
 namespace orv::host {
 

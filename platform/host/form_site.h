@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/host/backend.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/raster/raster.h"
 
 namespace orv::host {

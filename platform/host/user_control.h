@@ -14,7 +14,7 @@
 
 #include "platform/host/event_sink.h"
 #include "platform/host/member.h"
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 #include "platform/host/screen.h"
 #include "platform/host/shape.h"
 #include "platform/host/timer.h"

@@ -15,7 +15,7 @@
 #include "app/FormOrvanta.h"
 #include "lcd/LCD.h"
 #include "platform/backends/headless/headless_backend.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/host/host.h"
 #include "platform/raster/raster.h"
 
