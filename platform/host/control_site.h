@@ -16,7 +16,7 @@
 
 namespace orv::host {
 
-class Application;
+class HostServices;
 class Form;
 class UserControl;
 struct ControlClass;
@@ -27,7 +27,7 @@ struct ControlSite {
   ControlSite(const ControlSite&) = delete;
   ControlSite& operator=(const ControlSite&) = delete;
 
-  Application* app = nullptr;
+  HostServices* host = nullptr;
   Form* form = nullptr;
   UserControl* control = nullptr;
   std::string name;
@@ -63,6 +63,10 @@ struct ControlSite {
   // Resizes the surface to the pixel size, rebinding the context; the new surface shows
   // BackColor.
   void Reallocate();
+
+  // Sizes the control as its container does; UserControl_Resize runs when the pixel size
+  // changes.
+  void Size(float new_width_twips, float new_height_twips);
 
   // The control's next frame may differ from its last: its timers fire again.
   void CancelSkips();

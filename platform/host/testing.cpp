@@ -77,7 +77,7 @@ void SetTimeText(UserControl& control, std::optional<std::string> text) {
 
 void Resize(UserControl& control, float width_twips, float height_twips) {
   ControlSite* s = control.site();
-  s->app->SizeControl(*s, width_twips, height_twips);
+  s->Size(width_twips, height_twips);
 }
 
 }  // namespace testing

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/host/application.h"
 #include "platform/host/control_site.h"
 #include "platform/host/control_surface.h"
 #include "platform/host/faults.h"
 #include "platform/host/form.h"
+#include "platform/host/host_services.h"
 #include "platform/host/screen_units.h"
 #include "platform/host/time_of_day.h"
 #include "platform/model/failure.h"
@@ -75,7 +75,7 @@ float UserControl::Width() const { return SiteOf(*this).width_twips; }
 void UserControl::SetHeight(float twips) {
   ControlSite& s = SiteOf(*this);
   CheckFault(this, "Height");
-  const std::int32_t pixels = TwipsToPixels(twips, s.app->screen().TwipsPerPixelY());
+  const std::int32_t pixels = TwipsToPixels(twips, s.host->screen().TwipsPerPixelY());
   if (pixels < 0) throw Failure(ErrorNumber::kInvalidPropertyValue);
   // Only the height: the width stays as the container left it, so a nested resize that sets
   // the same height again ends here.
@@ -83,7 +83,7 @@ void UserControl::SetHeight(float twips) {
   if (pixels == s.height) return;
   s.height = pixels;
   s.Reallocate();
-  s.app->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
+  s.host->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
 }
 
 model::Boolean UserControl::Enabled() const {
@@ -148,14 +148,13 @@ Shape& UserControl::ShapeAt(std::string_view name, std::int32_t index) {
                 "no shape " + std::string(name) + "(" + std::to_string(index) + ")");
 }
 
-const Screen& UserControl::GetScreen() const { return SiteOf(*this).app->screen(); }
+const Screen& UserControl::GetScreen() const { return SiteOf(*this).host->screen(); }
 
 std::string UserControl::TimeText() const {
   ControlSite& s = SiteOf(*this);
   CheckFault(this, "TimeText");
-  Backend& backend = s.app->backend();
-  const ClockReading reading{backend.TimeOfDay(), backend.Now()};
-  s.app->NoteClockReading(reading);
+  const ClockReading reading{s.host->TimeOfDay(), s.host->Now()};
+  s.host->NoteClockReading(reading);
   s.time_read = reading.wall;
   if (s.time_text) return *s.time_text;
   return FormatTimeOfDay(reading.wall);
@@ -163,7 +162,7 @@ std::string UserControl::TimeText() const {
 
 WallClock::time_point UserControl::NextTimeTextChange() const {
   const ControlSite& s = SiteOf(*this);
-  return NextWholeSecond(s.time_read ? *s.time_read : s.app->backend().TimeOfDay());
+  return NextWholeSecond(s.time_read ? *s.time_read : s.host->TimeOfDay());
 }
 
 }  // namespace orv::host
