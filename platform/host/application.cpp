@@ -1,5 +1,5 @@
-// The application's life: construction, closing windows, and reporting what handlers pass
-// back.
+// The application's life: construction, closing windows, presenting what each window composed,
+// and reporting what handlers pass back.
 
 #include "platform/host/application.h"
 
@@ -72,6 +72,17 @@ void Application::ReportFailure(std::string_view object, std::string_view handle
     std::fprintf(stderr, "%s: %.*s.%.*s: %s\n", program.c_str(), static_cast<int>(object.size()),
                  object.data(), static_cast<int>(handler.size()), handler.data(), e.what());
   }
+}
+
+void Application::ComposeAndPresent() {
+  for (auto& f : forms_) {
+    FormSite& form = *f->site();
+    if (!form.closed) form.composition.Present(backend_, form.window, form.controls);
+  }
+}
+
+const raster::Surface& Application::WindowPixels(const Form& form) const {
+  return form.site()->composition.shown();
 }
 
 }  // namespace orv::host

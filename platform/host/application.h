@@ -1,8 +1,8 @@
 #pragma once
 // The host's application: loads windows from their definitions, runs the message loop until
 // no window is left, composes what is on screen, saves definitions, and reports what handlers
-// pass back. Loading is application_load.cpp, the loop application_loop.cpp, composition
-// compose.cpp, saving save.cpp.
+// pass back. Loading is application_load.cpp, the loop application_loop.cpp, saving
+// application_save.cpp; a window's pixels are its Composition's (composition.h).
 
 #include <exception>
 #include <memory>
@@ -95,7 +95,7 @@ class Application final : public HostServices {
   Form* FormOfWindow(WindowId id) const;
   UserControl* ControlAt(Form& form, std::int32_t x, std::int32_t y) const;
 
-  void ComposeAndPresent();  // compose.cpp
+  void ComposeAndPresent();  // each open window's Composition
   void DestroyClosed();
   std::string ProgramName() const;  // the project's name in lower case, as messages begin
 

@@ -82,12 +82,8 @@ std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowS
   site->caption = def.caption;
   site->client_width = std::max(request.client_width, 1);
   site->client_height = std::max(request.client_height, 1);
-  site->background = ScreenPixel(kButtonFace);
-  site->composed.width = site->client_width;
-  site->composed.height = site->client_height;
-  site->composed.pixels.assign(static_cast<std::size_t>(site->client_width) *
-                                   static_cast<std::size_t>(site->client_height),
-                               site->background);
+  site->composition =
+      Composition(site->client_width, site->client_height, ScreenPixel(kButtonFace));
   return site;
 }
 
