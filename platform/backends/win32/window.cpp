@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/backends/win32/win32_backend.h"
-#include "platform/backends/win32/wide.h"
+#include "platform/host/win32/wide.h"
 
 namespace orv::backends {
 
