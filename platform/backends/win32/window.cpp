@@ -148,7 +148,7 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowSpec& request) {
   Window& w = windows_[id];
   w.width = request.client_width;
   w.height = request.client_height;
-  const std::wstring caption = win32::Wide(request.caption);
+  const std::wstring caption = host::win32::Wide(request.caption);
   HWND hwnd = CreateWindowExW(0, kClassName, caption.c_str(), kStyle, x, y, width, height,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) {

@@ -1,37 +1,27 @@
 // Saving on Windows: the definition goes to a temporary file beside the target, is flushed
 // to the disk, and replaces the target in one move, so a crash leaves the old or the new.
 
+#include "platform/host/save_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/host/win32/wide.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
 
 using model::ErrorNumber;
 using model::Failure;
+using win32::Wide;
 
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-}  // namespace
-
-void Application::SaveToFile(Form& form, const std::string& path) {
-  const std::string text = WriteFormDefinition(Save(form));
+void SaveFileWhole(std::string_view name, const std::string& path, const std::string& text) {
   auto fail = [&](const char* what) {
     const DWORD error = GetLastError();
-    throw Failure(ErrorNumber::kPathFileAccess, "cannot save " + form.Name() + " to " + path +
-                                                    ": " + what + ": error " +
+    throw Failure(ErrorNumber::kPathFileAccess, "cannot save " + std::string(name) + " to " +
+                                                    path + ": " + what + ": error " +
                                                     std::to_string(error));
   };
   const std::wstring target = Wide(path);
