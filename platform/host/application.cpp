@@ -9,6 +9,7 @@
 
 #include "platform/host/form_site.h"
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 
@@ -54,11 +55,7 @@ void Application::DestroyClosed() {
 }
 
 std::string Application::ProgramName() const {
-  std::string s = project_.name;
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
+  return model::LowerAscii(project_.name);
 }
 
 void Application::ReportFailure(std::string_view object, std::string_view handler,
