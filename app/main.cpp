@@ -46,10 +46,11 @@ void OpenClosedStandardDescriptors() {
 
 // The platform's own window on Windows; elsewhere X11 where it can be reached, else Wayland.
 std::unique_ptr<orv::host::Backend> OpenBackend() {
+  const orv::backends::ProgramIdentity program{"orvanta", "Orvanta"};
 #ifdef _WIN32
-  return std::make_unique<orv::backends::Win32Backend>();
+  return std::make_unique<orv::backends::Win32Backend>(program);
 #else
-  return orv::backends::OpenDesktopBackend("orvanta");
+  return orv::backends::OpenDesktopBackend(program);
 #endif
 }
 

@@ -12,7 +12,7 @@
 
 int main() {
   try {
-    const auto backend = orv::backends::OpenDesktopBackend("orvanta-every-firing");
+    const auto backend = orv::backends::OpenDesktopBackend({"orvanta-every-firing", "Orvanta"});
     orv::host::Application app(*backend, orv::ProjectOrvanta());
     app.SetFirings(orv::host::Application::Firings::kEvery);
     try {

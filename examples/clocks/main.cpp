@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     // The one place that picks the window system: X11 where a server is reachable, else
     // SDL2 on Wayland.
     const std::unique_ptr<orv::host::Backend> backend =
-        orv::backends::OpenDesktopBackend("clocks");
+        orv::backends::OpenDesktopBackend({"clocks", "Clocks"});
     if (const std::optional<std::string> text = saved.Read()) {
       try {
         return RunClocks(*backend, *text, saved);

@@ -42,15 +42,17 @@ class FormClicks : public orv::host::Form {
   }
 };
 
+const orv::backends::ProgramIdentity kProgram{"click_probe", "Orvanta"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   g_disabled = argc > 1 && std::strcmp(argv[1], "--disabled") == 0;
   try {
 #ifdef _WIN32
-    const auto backend = std::make_unique<orv::backends::Win32Backend>();
+    const auto backend = std::make_unique<orv::backends::Win32Backend>(kProgram);
 #else
-    const auto backend = orv::backends::OpenDesktopBackend("click_probe");
+    const auto backend = orv::backends::OpenDesktopBackend(kProgram);
 #endif
     orv::host::Project project;
     project.name = "ClickProbe";

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "platform/backends/common/window_table.h"
 #include "platform/host/backend.h"
 
 namespace orv::backends {
@@ -58,7 +59,7 @@ class HeadlessBackend : public host::Backend {
   };
   const Window& window(host::WindowId id) const { return windows_.at(id); }
   // Every window opened so far, closed ones included, in order.
-  const std::map<host::WindowId, Window>& windows() const { return windows_; }
+  const std::map<host::WindowId, Window>& windows() const { return windows_.all(); }
   int waits() const { return waits_; }
 
  private:
@@ -67,8 +68,7 @@ class HeadlessBackend : public host::Backend {
   host::Clock::time_point wall_set_at_;
   host::WallClock::time_point wall_;
   std::deque<host::Event> events_;
-  std::map<host::WindowId, Window> windows_;
-  host::WindowId next_id_ = 1;
+  WindowTable<Window> windows_;
   std::string fail_open_;
   int waits_ = 0;
 };
