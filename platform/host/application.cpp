@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/host/form_site.h"
+#include "platform/host/time_of_day.h"
 #include "platform/model/failure.h"
 #include "platform/model/names.h"
 
@@ -69,6 +70,11 @@ void Application::ReportFailure(std::string_view object, std::string_view handle
     std::fprintf(stderr, "%s: %.*s.%.*s: %s\n", program.c_str(), static_cast<int>(object.size()),
                  object.data(), static_cast<int>(handler.size()), handler.data(), e.what());
   }
+}
+
+std::string Application::TimeText(WallClock::time_point when) {
+  if (std::optional<std::string> text = backend_.RegionalTimeText(when)) return *std::move(text);
+  return FormatTimeOfDay(when);
 }
 
 void Application::ComposeAndPresent() {

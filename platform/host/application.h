@@ -69,6 +69,7 @@ class Application final : public HostServices {
   // HostServices.
   Clock::time_point Now() override { return backend_.Now(); }
   WallClock::time_point TimeOfDay() override { return backend_.TimeOfDay(); }
+  std::string TimeText(WallClock::time_point when) override;
   const Screen& screen() const override { return screen_; }
   void ReportFailure(std::string_view object, std::string_view handler,
                      const std::exception& e) override;

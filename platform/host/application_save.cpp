@@ -4,6 +4,7 @@
 #include "platform/host/control_site.h"
 #include "platform/host/form_site.h"
 #include "platform/host/save_file.h"
+#include "platform/host/seam.h"
 #include "platform/model/numeric.h"
 
 namespace orv::host {
@@ -24,7 +25,7 @@ FormDefinition Application::Save(Form& form) {
                       model::Value());
     RunHandler(c, "UserControl_WriteProperties", [&] { c.UserControl_WriteProperties(bag); });
     p.properties = bag.entries();
-    s.changed_properties.clear();
+    if (HostSeam* seam = Seam()) seam->Saved(c);
   }
   return def;
 }

@@ -7,12 +7,14 @@
 #include "platform/host/host_services.h"
 #include "platform/host/control_surface.h"
 #include "platform/host/screen_units.h"
+#include "platform/host/seam.h"
 #include "platform/host/user_control.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
 
 ControlSite::~ControlSite() {
+  if (HostSeam* seam = Seam()) seam->Forget(control);
   if (dc != 0) ReleaseControlSurface(dc);
 }
 
@@ -24,7 +26,7 @@ void ControlSite::Reallocate() {
   }
   dc = BindControlSurface(dc, fresh);
   surface = std::move(fresh);
-  scale_overridden = false;
+  if (HostSeam* seam = Seam(); seam != nullptr && control != nullptr) seam->Reallocated(*control);
   ++look_version;
   CancelSkips();
 }

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/host/backend.h"
@@ -21,6 +22,8 @@ class HostServices {
  public:
   virtual Clock::time_point Now() = 0;
   virtual WallClock::time_point TimeOfDay() = 0;
+  // The time of day as text in the user's regional format.
+  virtual std::string TimeText(WallClock::time_point when) = 0;
   virtual const Screen& screen() const = 0;
   virtual Firings firings() const = 0;
 

@@ -4,7 +4,7 @@
 
 #include "platform/host/host_services.h"
 #include "platform/host/control_site.h"
-#include "platform/host/faults.h"
+#include "platform/host/seam.h"
 #include "platform/model/failure.h"
 #include "platform/raster/raster.h"
 
@@ -60,7 +60,9 @@ void Timer::SkipFiringsBefore(WallClock::time_point instant) {
 
 const Timer::Skip* Timer::LiveSkip() const {
   if (!skip_ || site_->host->firings() == Firings::kEvery) return nullptr;
-  if (skip_->drawing_version != raster::DrawingStateVersion() || detail::g_faults_pending) {
+  const HostSeam* seam = Seam();
+  if (skip_->drawing_version != raster::DrawingStateVersion() ||
+      (seam != nullptr && seam->FaultsPending())) {
     return nullptr;
   }
   return &*skip_;

@@ -4,11 +4,10 @@
 
 #include "platform/host/control_site.h"
 #include "platform/host/control_surface.h"
-#include "platform/host/faults.h"
+#include "platform/host/seam.h"
 #include "platform/host/form.h"
 #include "platform/host/host_services.h"
 #include "platform/host/screen_units.h"
-#include "platform/host/time_of_day.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
@@ -36,13 +35,19 @@ const std::string& UserControl::Name() const { return SiteOf(*this).name; }
 float UserControl::ScaleWidth() const {
   const ControlSite& s = SiteOf(*this);
   CheckFault(this, "ScaleWidth");
-  return s.scale_overridden ? s.scale_width : static_cast<float>(s.width);
+  if (const HostSeam* seam = Seam()) {
+    if (const auto size = seam->ScaleSize(*this)) return size->first;
+  }
+  return static_cast<float>(s.width);
 }
 
 float UserControl::ScaleHeight() const {
   const ControlSite& s = SiteOf(*this);
   CheckFault(this, "ScaleHeight");
-  return s.scale_overridden ? s.scale_height : static_cast<float>(s.height);
+  if (const HostSeam* seam = Seam()) {
+    if (const auto size = seam->ScaleSize(*this)) return size->second;
+  }
+  return static_cast<float>(s.height);
 }
 
 ModuleLCDComponent::Handle UserControl::hDC() const {
@@ -69,8 +74,6 @@ float UserControl::Height() const {
   CheckFault(this, "Height");
   return s.height_twips;
 }
-
-float UserControl::Width() const { return SiteOf(*this).width_twips; }
 
 void UserControl::SetHeight(float twips) {
   ControlSite& s = SiteOf(*this);
@@ -112,10 +115,7 @@ void UserControl::PropertyChanged(std::string_view property_name) {
   // Whatever was written may show in the next frame, even when the marking fails.
   s.CancelSkips();
   CheckFault(this, "PropertyChanged");
-  for (const auto& name : s.changed_properties) {
-    if (SameName(name, property_name)) return;
-  }
-  s.changed_properties.emplace_back(property_name);
+  if (HostSeam* seam = Seam()) seam->PropertyChanged(*this, property_name);
 }
 
 void UserControl::RaiseEvent(std::int32_t event_number) {
@@ -156,8 +156,10 @@ std::string UserControl::TimeText() const {
   const ClockReading reading{s.host->TimeOfDay(), s.host->Now()};
   s.host->NoteClockReading(reading);
   s.time_read = reading.wall;
-  if (s.time_text) return *s.time_text;
-  return FormatTimeOfDay(reading.wall);
+  if (const HostSeam* seam = Seam()) {
+    if (auto text = seam->TimeText(*this)) return *text;
+  }
+  return s.host->TimeText(reading.wall);
 }
 
 WallClock::time_point UserControl::NextTimeTextChange() const {

@@ -42,7 +42,6 @@ class UserControl : public EventSink {
   void SetBackColor(ModuleLCDComponent::ColorRef color);  // shows from the next drawing on
   float Height() const;  // twips
   void SetHeight(float twips);
-  float Width() const;
   model::Boolean Enabled() const;
   void SetEnabled(model::Boolean enabled);  // while False no clicks reach the control
   void Cls();                               // the surface cleared to BackColor
