@@ -3,11 +3,19 @@
 # so programs built on it embed their own definitions the same way.
 #
 #   orvanta_embed_text(target input symbol)
-#     defines `extern const std::string_view orv::embedded::<symbol>` in target.
+#     defines `extern const std::string_view orv::embedded::<symbol>` in target, declared in
+#     the generated header "embedded/<symbol>.h" that target's includers find.
 set(ORVANTA_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedScript.cmake")
 
 function(orvanta_embed_text target input symbol)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
+  file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.h" CONTENT
+"#pragma once
+#include <string_view>
+namespace orv::embedded {
+extern const std::string_view ${symbol};
+}
+")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${out} -DSYMBOL=${symbol}
@@ -15,4 +23,5 @@ function(orvanta_embed_text target input symbol)
     DEPENDS "${input}" "${ORVANTA_EMBED_SCRIPT}"
     COMMENT "Embedding ${input}")
   target_sources(${target} PRIVATE "${out}")
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}>)
 endfunction()

@@ -9,14 +9,11 @@
 #include <string_view>
 
 #include "FormClocks.h"
+#include "embedded/Clocks_json.h"
 #include "lcd/LCD.h"
 #include "platform/backends/desktop/desktop.h"
 #include "platform/host/host.h"
 #include "saved_window.h"
-
-namespace orv::embedded {
-extern const std::string_view Clocks_json;
-}
 
 namespace {
 

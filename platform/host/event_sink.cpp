@@ -16,11 +16,6 @@ bool EventSink::CallHandler(std::string_view handler_name) {
   return false;
 }
 
-bool EventSink::Handles(std::string_view handler_name) const {
-  return std::any_of(handlers_.begin(), handlers_.end(),
-                     [&](const auto& h) { return SameName(h.first, handler_name); });
-}
-
 void EventSink::Bind(std::string handler_name, std::function<void()> handler) {
   handlers_.emplace_back(std::move(handler_name), std::move(handler));
 }
