@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
 
   try {
     orv::host::ScreenMetrics metrics;
-    metrics.twips_per_pixel_x = metrics.twips_per_pixel_y = 1440.0f / static_cast<float>(dpi);
+    metrics.twips_per_pixel_x = metrics.twips_per_pixel_y =
+        orv::host::TwipsPerPixelAt(static_cast<float>(dpi));
     // No screen to fit: the window at 960 DPI is larger than any default.
     metrics.width = metrics.height = 16384;
     orv::backends::HeadlessBackend backend(metrics);

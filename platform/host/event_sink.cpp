@@ -1,7 +1,5 @@
 #include "platform/host/event_sink.h"
 
-#include <algorithm>
-
 #include "platform/host/definition/property_bag.h"
 
 namespace orv::host {
