@@ -81,9 +81,12 @@ endif()
 # Every header of the control and the platform, in the source tree's layout, so the
 # includes read the same inside this tree and outside it.
 # The Windows program's folders are not the Linux package's, and the definition reader's own
-# headers (all of definition/ but definition.h and property_bag.h) are no part of its interface.
-set(header_excludes PATTERN win32 EXCLUDE PATTERN gdi EXCLUDE PATTERN pointer.h EXCLUDE PATTERN fields.h EXCLUDE
-  PATTERN value_checks.h EXCLUDE PATTERN syntax.h EXCLUDE)
+# headers (all of definition/ but definition.h and property_bag.h) are no part of its interface,
+# nor is the host's test seam (testing.h: its library is for tests only).
+set(header_excludes PATTERN win32 EXCLUDE PATTERN gdi EXCLUDE
+  PATTERN pointer.h EXCLUDE PATTERN fields.h EXCLUDE
+  PATTERN value_checks.h EXCLUDE PATTERN syntax.h EXCLUDE
+  REGEX "platform/host/testing\\.h$" EXCLUDE)
 if(NOT TARGET orv_sdl)
   foreach(backend sdl x11 posix desktop)
     list(APPEND header_excludes PATTERN ${backend} EXCLUDE)
