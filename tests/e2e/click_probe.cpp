@@ -6,16 +6,14 @@
 #include <exception>
 #include <memory>
 
+#include "embedded/FormClicks_json.h"
 #include "lcd/LCD.h"
 #ifdef _WIN32
 #include "platform/backends/win32/win32_backend.h"
 #else
 #include "platform/backends/desktop/desktop.h"
 #endif
-
-namespace orv::embedded {
-extern const std::string_view FormClicks_json;
-}
+#include "platform/host/host.h"
 
 namespace {
 
