@@ -24,8 +24,6 @@
 
 namespace orv::host {
 
-struct ControlSite;
-
 class Application final : public HostServices {
  public:
   // Calls setlocale(LC_ALL, "") once, so the time text follows the user's regional format.
@@ -34,8 +32,9 @@ class Application final : public HostServices {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // What the windows show at every instant is the same either way; tests and benchmarks
-  // compare the two.
+  // Whether timers leave out the firings that would repeat the frame or fire at every
+  // interval (host_services.h). What the windows show at every instant is the same either
+  // way; tests and benchmarks compare the two.
   using Firings = host::Firings;
   void SetFirings(Firings firings);
   Firings firings() const override { return firings_; }
