@@ -1,11 +1,8 @@
 #include "app/FormOrvanta.h"
 
 #include "app/resources/icon_pixels.h"
+#include "embedded/FormOrvanta_json.h"
 #include "lcd/LCD.h"
-
-namespace orv::embedded {
-extern const std::string_view FormOrvanta_json;
-}
 
 namespace orv {
 

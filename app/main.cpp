@@ -1,10 +1,5 @@
 // Orvanta: hands the project to the host with FormOrvanta as the start-up window.
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,33 +16,20 @@
 #include "platform/backends/win32/win32_backend.h"
 #else
 #include "platform/backends/desktop/desktop.h"
+#include "platform/backends/posix/standard_fds.h"
 #endif
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/model/failure.h"
 
 namespace {
 
-// A closed standard descriptor would be the next one opened, the X connection's as like as
-// not, and a line meant for stderr would go into the X protocol stream.
-void OpenClosedStandardDescriptors() {
-#ifndef _WIN32
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (opened != -1 && opened != fd) {
-      ::dup2(opened, fd);
-      ::close(opened);
-    }
-  }
-#endif
-}
-
 // The platform's own window on Windows; elsewhere X11 where it can be reached, else Wayland.
 std::unique_ptr<orv::host::Backend> OpenBackend() {
+  const orv::backends::ProgramIdentity program{"orvanta", "Orvanta"};
 #ifdef _WIN32
-  return std::make_unique<orv::backends::Win32Backend>();
+  return std::make_unique<orv::backends::Win32Backend>(program);
 #else
-  return orv::backends::OpenDesktopBackend("orvanta");
+  return orv::backends::OpenDesktopBackend(program);
 #endif
 }
 
@@ -105,7 +87,9 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  OpenClosedStandardDescriptors();
+#ifndef _WIN32
+  orv::backends::posix::OpenClosedStandardDescriptors();
+#endif
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const orv::app::CommandLine line = orv::app::ParseCommandLine(args);
   switch (line.action) {

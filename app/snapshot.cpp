@@ -19,7 +19,6 @@
 #include "app/FormOrvanta.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/headless/png.h"
-#include "platform/host/testing.h"
 
 namespace {
 
@@ -163,14 +162,15 @@ int main(int argc, char** argv) {
 
   try {
     orv::host::ScreenMetrics metrics;
-    metrics.twips_per_pixel_x = metrics.twips_per_pixel_y = 1440.0f / static_cast<float>(dpi);
+    metrics.twips_per_pixel_x = metrics.twips_per_pixel_y =
+        orv::host::TwipsPerPixelAt(static_cast<float>(dpi));
     // No screen to fit: the window at 960 DPI is larger than any default.
     metrics.width = metrics.height = 16384;
     orv::backends::HeadlessBackend backend(metrics);
     backend.SetLocalTime(time.h, time.m, time.s);
+    backend.SetTimeText(text);
     orv::host::Application app(backend, orv::ProjectOrvanta());
     orv::host::Form& form = app.LoadStartup();
-    if (text) orv::host::testing::SetTimeText(form.Controls("LCD1"), text);
     // The first frame is drawn at the timer's first tick after the window loads.
     app.RunFor(std::chrono::milliseconds(50));
     Write(app.WindowPixels(form), out);

@@ -8,11 +8,11 @@
 
 #include "app/FormOrvanta.h"
 #include "platform/backends/desktop/desktop.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 int main() {
   try {
-    const auto backend = orv::backends::OpenDesktopBackend("orvanta-every-firing");
+    const auto backend = orv::backends::OpenDesktopBackend({"orvanta-every-firing", "Orvanta"});
     orv::host::Application app(*backend, orv::ProjectOrvanta());
     app.SetFirings(orv::host::Application::Firings::kEvery);
     try {

@@ -18,7 +18,8 @@ namespace orv::embedded {
 extern const std::string_view ${symbol};
 }
 ")
-  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_BINARY_DIR}/orvanta_embedded")
+  # Public within the build: the tests reach a library's text as its own code does.
+  target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/orvanta_embedded>")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${out} -DSYMBOL=${symbol}

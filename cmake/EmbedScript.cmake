@@ -4,7 +4,7 @@ file(READ "${INPUT}" content HEX)
 string(REGEX REPLACE "(................................)" "\\1\n  " content "${content}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${content}")
 file(WRITE "${OUTPUT}"
-"#include <string_view>\n"
+"#include \"embedded/${SYMBOL}.h\"\n"
 "namespace orv::embedded {\n"
 "static const unsigned char data_[] = {\n  ${body}0x00};\n"
 "extern const std::string_view ${SYMBOL};\n"

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/project.h"
+#include "platform/host/user_control.h"
 #include "platform/model/numeric.h"
 #include "platform/model/value.h"
 #include "platform/raster/types.h"

@@ -1,12 +1,9 @@
 // The class as the host registers it: its published members, its handlers, its definition.
 
+#include "embedded/LCD_json.h"
 #include "lcd/LCD.h"
 #include "platform/model/failure.h"
 #include "platform/raster/ModuleLCDComponent.h"
-
-namespace orv::embedded {
-extern const std::string_view LCD_json;
-}
 
 namespace orv {
 namespace {

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     // SDL2 on Wayland.
     // [readme: backend]
     const std::unique_ptr<orv::host::Backend> backend =
-        orv::backends::OpenDesktopBackend("clocks");
+        orv::backends::OpenDesktopBackend({"clocks", "Clocks"});
     // [readme: end]
     if (const std::optional<std::string> text = saved.Read()) {
       try {

@@ -1,5 +1,5 @@
-// The application's life: construction, closing windows, and reporting what handlers pass
-// back.
+// The application's life: construction, closing windows, presenting what each window composed,
+// and reporting what handlers pass back.
 
 #include "platform/host/application.h"
 
@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "platform/host/form_site.h"
+#include "platform/host/time_of_day.h"
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 
@@ -54,11 +56,7 @@ void Application::DestroyClosed() {
 }
 
 std::string Application::ProgramName() const {
-  std::string s = project_.name;
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
+  return model::LowerAscii(project_.name);
 }
 
 void Application::ReportFailure(std::string_view object, std::string_view handler,
@@ -72,6 +70,22 @@ void Application::ReportFailure(std::string_view object, std::string_view handle
     std::fprintf(stderr, "%s: %.*s.%.*s: %s\n", program.c_str(), static_cast<int>(object.size()),
                  object.data(), static_cast<int>(handler.size()), handler.data(), e.what());
   }
+}
+
+std::string Application::TimeText(WallClock::time_point when) {
+  if (std::optional<std::string> text = backend_.RegionalTimeText(when)) return *std::move(text);
+  return FormatTimeOfDay(when);
+}
+
+void Application::ComposeAndPresent() {
+  for (auto& f : forms_) {
+    FormSite& form = *f->site();
+    if (!form.closed) form.composition.Present(backend_, form.window, form.controls);
+  }
+}
+
+const raster::Surface& Application::WindowPixels(const Form& form) const {
+  return form.site()->composition.shown();
 }
 
 }  // namespace orv::host

@@ -1,8 +1,8 @@
 #pragma once
 // The host's application: loads windows from their definitions, runs the message loop until
 // no window is left, composes what is on screen, saves definitions, and reports what handlers
-// pass back. Loading is application_load.cpp, the loop application_loop.cpp, composition
-// compose.cpp, saving save.cpp.
+// pass back. Loading is application_load.cpp, the loop application_loop.cpp, saving
+// application_save.cpp; a window's pixels are its Composition's (composition.h).
 
 #include <exception>
 #include <memory>
@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "platform/host/backend.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/host/firing_skip.h"
 #include "platform/host/form.h"
+#include "platform/host/host_services.h"
 #include "platform/host/project.h"
 #include "platform/host/screen.h"
 #include "platform/host/user_control.h"
@@ -23,9 +24,7 @@
 
 namespace orv::host {
 
-struct ControlSite;
-
-class Application {
+class Application final : public HostServices {
  public:
   // Calls setlocale(LC_ALL, "") once, so the time text follows the user's regional format.
   Application(Backend& backend, Project project);
@@ -33,12 +32,12 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // Whether timers leave out the firings their controls say would repeat the frame on screen
-  // (Timer::SkipFiringsBefore), or fire at every interval. What the windows show at every
-  // instant is the same either way; tests and benchmarks compare the two.
-  enum class Firings { kSkipRepeats, kEvery };
+  // Whether timers leave out the firings that would repeat the frame or fire at every
+  // interval (host_services.h). What the windows show at every instant is the same either
+  // way; tests and benchmarks compare the two.
+  using Firings = host::Firings;
   void SetFirings(Firings firings);
-  Firings firings() const { return firings_; }
+  Firings firings() const override { return firings_; }
 
   // Creates a window from its definition with its controls, runs their lifecycle and
   // Form_Load, and shows it. Raises DefinitionError for a bad definition and
@@ -68,26 +67,21 @@ class Application {
 
   std::span<Form* const> Forms() const { return open_forms_view_; }
   Backend& backend() { return backend_; }
-  const Screen& screen() const { return screen_; }
 
-  // A handler's failure goes here: one line on stderr naming object, handler and error.
-  void ReportFailure(std::string_view object, std::string_view handler, const std::exception& e);
-  // Runs a handler of a control's or a window's, reporting what it passes back.
-  template <typename Owner, typename Fn>
-  void RunHandler(Owner& owner, std::string_view handler, Fn&& fn);
-
-  // Sizes a control as its container does; UserControl_Resize runs when the pixel size
-  // changes.
-  void SizeControl(ControlSite& site, float width_twips, float height_twips);
+  // HostServices.
+  Clock::time_point Now() override { return backend_.Now(); }
+  WallClock::time_point TimeOfDay() override { return backend_.TimeOfDay(); }
+  std::string TimeText(WallClock::time_point when) override;
+  const Screen& screen() const override { return screen_; }
+  void ReportFailure(std::string_view object, std::string_view handler,
+                     const std::exception& e) override;
 
   // The composed client area of a window (what was last presented).
   const raster::Surface& WindowPixels(const Form& form) const;
 
-  // Host side: every timer's skip ends (the firings it passed over count as run).
-  void CancelSkips();
-  // Host side: the last reading of both clocks the time text made; none after a clock step.
-  void NoteClockReading(const ClockReading& reading) { clock_reading_ = reading; }
-  const std::optional<ClockReading>& LastClockReading() const { return clock_reading_; }
+  void CancelSkips() override;
+  void NoteClockReading(const ClockReading& reading) override { clock_reading_ = reading; }
+  const std::optional<ClockReading>& LastClockReading() const override { return clock_reading_; }
 
  private:
   // Loading (application_load.cpp).
@@ -104,7 +98,7 @@ class Application {
   Form* FormOfWindow(WindowId id) const;
   UserControl* ControlAt(Form& form, std::int32_t x, std::int32_t y) const;
 
-  void ComposeAndPresent();  // compose.cpp
+  void ComposeAndPresent();  // each open window's Composition
   void DestroyClosed();
   std::string ProgramName() const;  // the project's name in lower case, as messages begin
 
@@ -118,14 +112,5 @@ class Application {
   Firings firings_ = Firings::kSkipRepeats;
   std::optional<ClockReading> clock_reading_;
 };
-
-template <typename Owner, typename Fn>
-void Application::RunHandler(Owner& owner, std::string_view handler, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    ReportFailure(owner.Name(), handler, e);
-  }
-}
 
 }  // namespace orv::host

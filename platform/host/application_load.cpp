@@ -97,12 +97,8 @@ std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowS
   site->caption = def.caption;
   site->client_width = std::max(request.client_width, 1);
   site->client_height = std::max(request.client_height, 1);
-  site->background = ScreenPixel(kButtonFace);
-  site->composed.width = site->client_width;
-  site->composed.height = site->client_height;
-  site->composed.pixels.assign(static_cast<std::size_t>(site->client_width) *
-                                   static_cast<std::size_t>(site->client_height),
-                               site->background);
+  site->composition =
+      Composition(site->client_width, site->client_height, ScreenPixel(kButtonFace));
   return site;
 }
 
@@ -122,7 +118,7 @@ std::unique_ptr<ControlSite> BuildControlSite(Application& app, Form& form, User
                                               const ControlPlacement& p, const ControlClass& cls,
                                               UserControlDefinition definition) {
   auto site = std::make_unique<ControlSite>();
-  site->app = &app;
+  site->host = &app;
   site->form = &form;
   site->control = &control;
   site->name = p.name;
@@ -223,18 +219,6 @@ void Application::StartControl(UserControl& ctl, const ControlPlacement& p) {
     ctl.site()->CancelSkips();
   }
   RunHandler(ctl, "UserControl_Resize", [&] { ctl.UserControl_Resize(); });
-}
-
-void Application::SizeControl(ControlSite& site, float width_twips, float height_twips) {
-  const std::int32_t w = TwipsToPixels(width_twips, screen_.TwipsPerPixelX());
-  const std::int32_t h = TwipsToPixels(height_twips, screen_.TwipsPerPixelY());
-  site.width_twips = width_twips;
-  site.height_twips = height_twips;
-  if (w == site.width && h == site.height) return;
-  site.width = std::max(w, 0);
-  site.height = std::max(h, 0);
-  site.Reallocate();
-  RunHandler(*site.control, "UserControl_Resize", [&] { site.control->UserControl_Resize(); });
 }
 
 }  // namespace orv::host

@@ -1,6 +1,6 @@
 #pragma once
-// What the host needs of a window system. The host owns this interface; the headless and SDL
-// backends implement it, and nothing above the host knows which one runs.
+// What the host needs of a window system. The host owns this interface; each backend of
+// platform/backends/ implements it, and nothing above the host knows which one runs.
 
 #include <chrono>
 #include <cmath>
@@ -92,6 +92,11 @@ class Backend {
   // Monotonic time, and the time of day.
   virtual Clock::time_point Now() = 0;
   virtual WallClock::time_point TimeOfDay() = 0;
+  // The time of day as this system's regional format writes it, when the backend stands for
+  // a system of its own (headless); none: the host formats it as the platform does.
+  virtual std::optional<std::string> RegionalTimeText(WallClock::time_point /*when*/) {
+    return std::nullopt;
+  }
 
   // Sleeps until an event arrives or the deadline passes (forever without a deadline).
   virtual WaitResult Wait(std::optional<Clock::time_point> deadline) = 0;

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 
-#include "platform/host/application.h"
+#include "platform/host/host_services.h"
 #include "platform/host/control_surface.h"
 #include "platform/host/screen_units.h"
+#include "platform/host/seam.h"
+#include "platform/host/user_control.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
 
 ControlSite::~ControlSite() {
+  if (HostSeam* seam = Seam()) seam->Forget(control);
   if (dc != 0) ReleaseControlSurface(dc);
 }
 
@@ -23,14 +26,27 @@ void ControlSite::Reallocate() {
   }
   dc = BindControlSurface(dc, fresh);
   surface = std::move(fresh);
-  scale_overridden = false;
+  if (HostSeam* seam = Seam(); seam != nullptr && control != nullptr) seam->Reallocated(*control);
   ++look_version;
   CancelSkips();
 }
 
+void ControlSite::Size(float new_width_twips, float new_height_twips) {
+  const Screen& screen = host->screen();
+  const std::int32_t w = TwipsToPixels(new_width_twips, screen.TwipsPerPixelX());
+  const std::int32_t h = TwipsToPixels(new_height_twips, screen.TwipsPerPixelY());
+  width_twips = new_width_twips;
+  height_twips = new_height_twips;
+  if (w == width && h == height) return;
+  width = std::max(w, 0);
+  height = std::max(h, 0);
+  Reallocate();
+  host->RunHandler(*control, "UserControl_Resize", [&] { control->UserControl_Resize(); });
+}
+
 void ControlSite::CancelSkips() {
-  if (app == nullptr) return;  // not sited yet: no timer has a skip
-  const Clock::time_point now = app->backend().Now();
+  if (host == nullptr) return;  // not sited yet: no timer has a skip
+  const Clock::time_point now = host->Now();
   for (auto& t : timers) t->EndSkip(now);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/host/shape.h"
 #include "platform/host/timer.h"
 #include "platform/model/numeric.h"
@@ -16,7 +16,7 @@
 
 namespace orv::host {
 
-class Application;
+class HostServices;
 class Form;
 class UserControl;
 struct ControlClass;
@@ -27,7 +27,7 @@ struct ControlSite {
   ControlSite(const ControlSite&) = delete;
   ControlSite& operator=(const ControlSite&) = delete;
 
-  Application* app = nullptr;
+  HostServices* host = nullptr;
   Form* form = nullptr;
   UserControl* control = nullptr;
   std::string name;
@@ -37,9 +37,6 @@ struct ControlSite {
   // Placement in the window, pixels; the height also as the twips last set.
   std::int32_t left = 0, top = 0, width = 0, height = 0;
   float width_twips = 0, height_twips = 0;
-  // Tests may report a fractional inner size; otherwise the pixel size.
-  bool scale_overridden = false;
-  float scale_width = 0, scale_height = 0;
 
   std::shared_ptr<raster::Surface> surface;
   ModuleLCDComponent::Handle dc = 0;
@@ -52,17 +49,16 @@ struct ControlSite {
   // Bumped when something that shows changes besides the surface's pixels (shapes).
   std::uint64_t look_version = 0;
 
-  // Set by tests in place of the clock's text.
-  std::optional<std::string> time_text;
   // The time of day TimeText last read.
   std::optional<WallClock::time_point> time_read;
-
-  // Names of properties marked out of date since the last save.
-  std::vector<std::string> changed_properties;
 
   // Resizes the surface to the pixel size, rebinding the context; the new surface shows
   // BackColor.
   void Reallocate();
+
+  // Sizes the control as its container does; UserControl_Resize runs when the pixel size
+  // changes.
+  void Size(float new_width_twips, float new_height_twips);
 
   // The control's next frame may differ from its last: its timers fire again.
   void CancelSkips();

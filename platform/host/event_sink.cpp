@@ -1,8 +1,6 @@
 #include "platform/host/event_sink.h"
 
-#include <algorithm>
-
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 
 namespace orv::host {
 
@@ -14,11 +12,6 @@ bool EventSink::CallHandler(std::string_view handler_name) {
     }
   }
   return false;
-}
-
-bool EventSink::Handles(std::string_view handler_name) const {
-  return std::any_of(handlers_.begin(), handlers_.end(),
-                     [&](const auto& h) { return SameName(h.first, handler_name); });
 }
 
 void EventSink::Bind(std::string handler_name, std::function<void()> handler) {

@@ -15,7 +15,6 @@ class EventSink {
   virtual ~EventSink() = default;
   // Runs the handler bound to handler_name; false when none is bound.
   bool CallHandler(std::string_view handler_name);
-  bool Handles(std::string_view handler_name) const;
 
  protected:
   void Bind(std::string handler_name, std::function<void()> handler);

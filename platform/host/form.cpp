@@ -13,12 +13,10 @@ Form::Form() = default;
 Form::~Form() = default;
 
 namespace {
-const std::string kNoText;  // a window the host has not sited yet has no name or caption
+const std::string kNoText;  // a window the host has not sited yet has no name
 }  // namespace
 
 const std::string& Form::Name() const { return site_ ? site_->name : kNoText; }
-
-const std::string& Form::Caption() const { return site_ ? site_->caption : kNoText; }
 
 UserControl& Form::Controls(std::string_view name) {
   if (site_) {

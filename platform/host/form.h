@@ -19,7 +19,6 @@ class Form : public EventSink {
   ~Form() override;
 
   const std::string& Name() const;
-  const std::string& Caption() const;
   // A control on this window by name (case-insensitive); Failure(kObjectRequired) for none.
   UserControl& Controls(std::string_view name);
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/host/backend.h"
-#include "platform/host/definition.h"
+#include "platform/host/composition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/raster/raster.h"
 
 namespace orv::host {
@@ -26,13 +27,9 @@ struct FormSite {
   FormDefinition definition;
   WindowId window = 0;
   std::int32_t client_width = 0, client_height = 0;
-  raster::Pixel background = 0;
   std::vector<std::unique_ptr<UserControl>> controls;
 
-  // What was last presented: the composed client area, and each control's surface and look
-  // versions at that time (two entries a control).
-  raster::Surface composed;
-  std::vector<std::uint64_t> shown_versions;
+  Composition composition;  // what was composed and what is on screen
 
   bool closed = false;
   UserControl* pressed = nullptr;  // the control a left button went down on

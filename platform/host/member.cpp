@@ -1,7 +1,7 @@
 #include "platform/host/member.h"
 
 #include "platform/host/control_site.h"
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 #include "platform/host/user_control.h"
 #include "platform/model/failure.h"
 

@@ -1,6 +1,6 @@
 #include "platform/host/screen.h"
 
-#include "platform/host/faults.h"
+#include "platform/host/seam.h"
 
 namespace orv::host {
 

@@ -1,7 +1,7 @@
 #include "platform/host/shape.h"
 
 #include "platform/host/control_site.h"
-#include "platform/host/faults.h"
+#include "platform/host/seam.h"
 
 namespace orv::host {
 

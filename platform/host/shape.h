@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/model/numeric.h"
 #include "platform/raster/types.h"
 

@@ -1,11 +1,14 @@
+// The tests' seam into the host: injected member failures, a fractional inner size, a fixed
+// time text, the properties marked since the last save. Only tests link it.
+
 #include "platform/host/testing.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
-#include "platform/host/faults.h"
-#include "platform/host/application.h"
 #include "platform/host/control_site.h"
+#include "platform/host/seam.h"
 
 namespace orv::host {
 namespace {
@@ -18,34 +21,71 @@ struct Fault {
   int skip;
 };
 
-std::vector<Fault>& Faults() {
-  static std::vector<Fault> faults;
-  return faults;
-}
+// What a test set for one control.
+struct Overrides {
+  std::optional<std::pair<float, float>> scale_size;
+  std::optional<std::string> time_text;
+  std::vector<std::string> changed_properties;  // since the last save
+};
 
-}  // namespace
-
-namespace detail {
-
-bool g_faults_pending = false;
-
-void RaiseIfFaulted(const UserControl* control, std::string_view member) {
-  auto& faults = Faults();
-  for (auto it = faults.begin(); it != faults.end(); ++it) {
-    if ((it->control == control || it->control == nullptr) && it->member == member) {
-      if (it->skip > 0) {
-        --it->skip;
-        return;
+class TestSeam final : public HostSeam {
+ public:
+  void CheckFault(const UserControl* control, std::string_view member) override {
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+      if ((it->control == control || it->control == nullptr) && it->member == member) {
+        if (it->skip > 0) {
+          --it->skip;
+          return;
+        }
+        const model::ErrorNumber number = it->number;
+        if (--it->times <= 0) faults_.erase(it);
+        throw model::Failure(number, std::string(member) + " failed (injected)");
       }
-      const model::ErrorNumber number = it->number;
-      if (--it->times <= 0) faults.erase(it);
-      g_faults_pending = !faults.empty();
-      throw model::Failure(number, std::string(member) + " failed (injected)");
     }
   }
+  bool FaultsPending() const override { return !faults_.empty(); }
+  std::optional<std::pair<float, float>> ScaleSize(const UserControl& control) const override {
+    const auto it = overrides_.find(&control);
+    return it == overrides_.end() ? std::nullopt : it->second.scale_size;
+  }
+  std::optional<std::string> TimeText(const UserControl& control) const override {
+    const auto it = overrides_.find(&control);
+    return it == overrides_.end() ? std::nullopt : it->second.time_text;
+  }
+  void Reallocated(const UserControl& control) override {
+    if (const auto it = overrides_.find(&control); it != overrides_.end()) {
+      it->second.scale_size.reset();
+    }
+  }
+  void PropertyChanged(const UserControl& control, std::string_view name) override {
+    std::vector<std::string>& names = overrides_[&control].changed_properties;
+    for (const auto& n : names) {
+      if (SameName(n, name)) return;
+    }
+    names.emplace_back(name);
+  }
+  void Saved(const UserControl& control) override {
+    if (const auto it = overrides_.find(&control); it != overrides_.end()) {
+      it->second.changed_properties.clear();
+    }
+  }
+  void Forget(const UserControl* control) override { overrides_.erase(control); }
+
+  std::vector<Fault> faults_;
+  std::map<const UserControl*, Overrides> overrides_;
+};
+
+// Never destroyed: a control a static fixture holds may go after it.
+TestSeam& Installed() {
+  static TestSeam& seam = *new TestSeam;
+  if (Seam() != &seam) InstallSeam(&seam);
+  return seam;
 }
 
-}  // namespace detail
+// Installed before any test's control exists, so that what the controls mark is seen.
+const bool g_installed = (Installed(), true);
+
+}  // namespace
 
 namespace testing {
 
@@ -53,31 +93,36 @@ void FailMember(const UserControl& control, std::string_view member, int times,
                 model::ErrorNumber number, int skip) {
   const bool screen = member == "TwipsPerPixelY" || member == "TwipsPerPixelX";
   if (control.site() != nullptr) control.site()->CancelSkips();
-  Faults().push_back({screen ? nullptr : &control, std::string(member), times, number, skip});
-  detail::g_faults_pending = true;
+  Installed().faults_.push_back(
+      {screen ? nullptr : &control, std::string(member), times, number, skip});
 }
 
-void ResetFaults() {
-  Faults().clear();
-  detail::g_faults_pending = false;
-}
+void ResetFaults() { Installed().faults_.clear(); }
 
 void SetScaleSize(UserControl& control, float width, float height) {
   ControlSite* s = control.site();
   s->CancelSkips();
-  s->scale_overridden = true;
-  s->scale_width = width;
-  s->scale_height = height;
+  Installed().overrides_[&control].scale_size = std::make_pair(width, height);
 }
+
+void ResetScaleSize(UserControl& control) { Installed().overrides_[&control].scale_size.reset(); }
 
 void SetTimeText(UserControl& control, std::optional<std::string> text) {
   control.site()->CancelSkips();
-  control.site()->time_text = std::move(text);
+  Installed().overrides_[&control].time_text = std::move(text);
+}
+
+std::vector<std::string> ChangedProperties(const UserControl& control) {
+  return Installed().overrides_[&control].changed_properties;
+}
+
+void ClearChangedProperties(const UserControl& control) {
+  Installed().overrides_[&control].changed_properties.clear();
 }
 
 void Resize(UserControl& control, float width_twips, float height_twips) {
   ControlSite* s = control.site();
-  s->app->SizeControl(*s, width_twips, height_twips);
+  s->Size(width_twips, height_twips);
 }
 
 }  // namespace testing

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "platform/host/application.h"
+#include "platform/host/host_services.h"
 #include "platform/host/control_site.h"
-#include "platform/host/faults.h"
+#include "platform/host/seam.h"
 #include "platform/model/failure.h"
 #include "platform/raster/raster.h"
 
@@ -24,10 +24,10 @@ model::Boolean Timer::Enabled() const {
 }
 
 void Timer::SetEnabled(model::Boolean enabled) {
-  if (skip_) EndSkip(site_->app->backend().Now());
+  if (skip_) EndSkip(site_->host->Now());
   CheckFault(site_->control, name_ + ".Enabled");
   const bool on = enabled != model::kFalse;
-  if (on && !enabled_) deadline_ = site_->app->backend().Now() + std::chrono::milliseconds(interval_);
+  if (on && !enabled_) deadline_ = site_->host->Now() + std::chrono::milliseconds(interval_);
   enabled_ = on;
 }
 
@@ -39,18 +39,18 @@ void Timer::SetInterval(std::int32_t milliseconds) {
   }
   skip_.reset();
   interval_ = milliseconds;
-  if (enabled_) deadline_ = site_->app->backend().Now() + std::chrono::milliseconds(interval_);
+  if (enabled_) deadline_ = site_->host->Now() + std::chrono::milliseconds(interval_);
 }
 
 void Timer::SkipFiringsBefore(WallClock::time_point instant) {
-  Application& app = *site_->app;
-  EndSkip(app.backend().Now());
-  if (app.firings() == Application::Firings::kEvery || !Running()) return;
-  const ClockReading now{app.backend().TimeOfDay(), app.backend().Now()};
+  HostServices& host = *site_->host;
+  EndSkip(host.Now());
+  if (host.firings() == Firings::kEvery || !Running()) return;
+  const ClockReading now{host.TimeOfDay(), host.Now()};
   // The instant came from an earlier reading; if the wall clock was set since, it no longer
   // says where the frame changes.
-  if (app.LastClockReading() && !ClocksAgree(*app.LastClockReading(), now)) {
-    app.CancelSkips();
+  if (host.LastClockReading() && !ClocksAgree(*host.LastClockReading(), now)) {
+    host.CancelSkips();
     return;
   }
   if (instant <= now.wall) return;
@@ -59,8 +59,10 @@ void Timer::SkipFiringsBefore(WallClock::time_point instant) {
 }
 
 const Timer::Skip* Timer::LiveSkip() const {
-  if (!skip_ || site_->app->firings() == Application::Firings::kEvery) return nullptr;
-  if (skip_->drawing_version != raster::DrawingStateVersion() || detail::g_faults_pending) {
+  if (!skip_ || site_->host->firings() == Firings::kEvery) return nullptr;
+  const HostSeam* seam = Seam();
+  if (skip_->drawing_version != raster::DrawingStateVersion() ||
+      (seam != nullptr && seam->FaultsPending())) {
     return nullptr;
   }
   return &*skip_;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/host/backend.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/host/firing_skip.h"
 #include "platform/model/numeric.h"
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/host/application.h"
 #include "platform/host/control_site.h"
 #include "platform/host/control_surface.h"
-#include "platform/host/faults.h"
+#include "platform/host/seam.h"
 #include "platform/host/form.h"
+#include "platform/host/host_services.h"
 #include "platform/host/screen_units.h"
-#include "platform/host/time_of_day.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
@@ -36,13 +35,19 @@ const std::string& UserControl::Name() const { return SiteOf(*this).name; }
 float UserControl::ScaleWidth() const {
   const ControlSite& s = SiteOf(*this);
   CheckFault(this, "ScaleWidth");
-  return s.scale_overridden ? s.scale_width : static_cast<float>(s.width);
+  if (const HostSeam* seam = Seam()) {
+    if (const auto size = seam->ScaleSize(*this)) return size->first;
+  }
+  return static_cast<float>(s.width);
 }
 
 float UserControl::ScaleHeight() const {
   const ControlSite& s = SiteOf(*this);
   CheckFault(this, "ScaleHeight");
-  return s.scale_overridden ? s.scale_height : static_cast<float>(s.height);
+  if (const HostSeam* seam = Seam()) {
+    if (const auto size = seam->ScaleSize(*this)) return size->second;
+  }
+  return static_cast<float>(s.height);
 }
 
 ModuleLCDComponent::Handle UserControl::hDC() const {
@@ -70,12 +75,10 @@ float UserControl::Height() const {
   return s.height_twips;
 }
 
-float UserControl::Width() const { return SiteOf(*this).width_twips; }
-
 void UserControl::SetHeight(float twips) {
   ControlSite& s = SiteOf(*this);
   CheckFault(this, "Height");
-  const std::int32_t pixels = TwipsToPixels(twips, s.app->screen().TwipsPerPixelY());
+  const std::int32_t pixels = TwipsToPixels(twips, s.host->screen().TwipsPerPixelY());
   if (pixels < 0) throw Failure(ErrorNumber::kInvalidPropertyValue);
   // Only the height: the width stays as the container left it, so a nested resize that sets
   // the same height again ends here.
@@ -83,7 +86,7 @@ void UserControl::SetHeight(float twips) {
   if (pixels == s.height) return;
   s.height = pixels;
   s.Reallocate();
-  s.app->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
+  s.host->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
 }
 
 model::Boolean UserControl::Enabled() const {
@@ -112,10 +115,7 @@ void UserControl::PropertyChanged(std::string_view property_name) {
   // Whatever was written may show in the next frame, even when the marking fails.
   s.CancelSkips();
   CheckFault(this, "PropertyChanged");
-  for (const auto& name : s.changed_properties) {
-    if (SameName(name, property_name)) return;
-  }
-  s.changed_properties.emplace_back(property_name);
+  if (HostSeam* seam = Seam()) seam->PropertyChanged(*this, property_name);
 }
 
 void UserControl::RaiseEvent(std::int32_t event_number) {
@@ -148,22 +148,23 @@ Shape& UserControl::ShapeAt(std::string_view name, std::int32_t index) {
                 "no shape " + std::string(name) + "(" + std::to_string(index) + ")");
 }
 
-const Screen& UserControl::GetScreen() const { return SiteOf(*this).app->screen(); }
+const Screen& UserControl::GetScreen() const { return SiteOf(*this).host->screen(); }
 
 std::string UserControl::TimeText() const {
   ControlSite& s = SiteOf(*this);
   CheckFault(this, "TimeText");
-  Backend& backend = s.app->backend();
-  const ClockReading reading{backend.TimeOfDay(), backend.Now()};
-  s.app->NoteClockReading(reading);
+  const ClockReading reading{s.host->TimeOfDay(), s.host->Now()};
+  s.host->NoteClockReading(reading);
   s.time_read = reading.wall;
-  if (s.time_text) return *s.time_text;
-  return FormatTimeOfDay(reading.wall);
+  if (const HostSeam* seam = Seam()) {
+    if (auto text = seam->TimeText(*this)) return *text;
+  }
+  return s.host->TimeText(reading.wall);
 }
 
 WallClock::time_point UserControl::NextTimeTextChange() const {
   const ControlSite& s = SiteOf(*this);
-  return NextWholeSecond(s.time_read ? *s.time_read : s.app->backend().TimeOfDay());
+  return NextWholeSecond(s.time_read ? *s.time_read : s.host->TimeOfDay());
 }
 
 }  // namespace orv::host

@@ -14,7 +14,7 @@
 
 #include "platform/host/event_sink.h"
 #include "platform/host/member.h"
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 #include "platform/host/screen.h"
 #include "platform/host/shape.h"
 #include "platform/host/timer.h"
@@ -42,7 +42,6 @@ class UserControl : public EventSink {
   void SetBackColor(ModuleLCDComponent::ColorRef color);  // shows from the next drawing on
   float Height() const;  // twips
   void SetHeight(float twips);
-  float Width() const;
   model::Boolean Enabled() const;
   void SetEnabled(model::Boolean enabled);  // while False no clicks reach the control
   void Cls();                               // the surface cleared to BackColor

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 
 namespace orv::model {
 namespace {
@@ -25,15 +26,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 bool IsDigit(char c) {
@@ -97,8 +89,8 @@ bool TooLarge(std::string_view s) {
 // "False" (any case) are -1 and 0. Anything else is a type mismatch.
 double ParseNumber(std::string_view text) {
   const std::string_view s = Trim(text);
-  if (SameLetters(s, "True")) return kTrue;
-  if (SameLetters(s, "False")) return kFalse;
+  if (SameName(s, "True")) return kTrue;
+  if (SameName(s, "False")) return kFalse;
   if (!IsDecimal(s)) throw Failure(ErrorNumber::kTypeMismatch);
   const std::string_view unsigned_part = (s.front() == '+' || s.front() == '-') ? s.substr(1) : s;
   double magnitude = 0;

@@ -13,16 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FormOrvanta.h"
+#include "embedded/FormOrvanta_json.h"
+#include "embedded/LCD_json.h"
 #include "lcd/LCD.h"
 #include "platform/backends/headless/headless_backend.h"
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/host/host.h"
 #include "platform/raster/raster.h"
-
-namespace orv::embedded {
-extern const std::string_view FormOrvanta_json;
-extern const std::string_view LCD_json;
-}  // namespace orv::embedded
 
 namespace orv {
 namespace {

@@ -6,16 +6,14 @@
 #include <exception>
 #include <memory>
 
+#include "embedded/FormClicks_json.h"
 #include "lcd/LCD.h"
 #ifdef _WIN32
 #include "platform/backends/win32/win32_backend.h"
 #else
 #include "platform/backends/desktop/desktop.h"
 #endif
-
-namespace orv::embedded {
-extern const std::string_view FormClicks_json;
-}
+#include "platform/host/host.h"
 
 namespace {
 
@@ -42,15 +40,17 @@ class FormClicks : public orv::host::Form {
   }
 };
 
+const orv::backends::ProgramIdentity kProgram{"click_probe", "Orvanta"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   g_disabled = argc > 1 && std::strcmp(argv[1], "--disabled") == 0;
   try {
 #ifdef _WIN32
-    const auto backend = std::make_unique<orv::backends::Win32Backend>();
+    const auto backend = std::make_unique<orv::backends::Win32Backend>(kProgram);
 #else
-    const auto backend = orv::backends::OpenDesktopBackend("click_probe");
+    const auto backend = orv::backends::OpenDesktopBackend(kProgram);
 #endif
     orv::host::Project project;
     project.name = "ClickProbe";

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
                                   orv::backends::posix::ClockStepWatch::Calls{CancelledRead, Armed})
                             : std::make_unique<orv::backends::posix::ClockStepWatch>();
 #ifdef PROBE_X11
-    orv::backends::X11Backend backend(std::move(watch));
+    orv::backends::X11Backend backend({"orvanta", "Orvanta"}, std::move(watch));
 #else
     orv::backends::SdlBackend backend(PROBE_NAME, std::move(watch));
 #endif

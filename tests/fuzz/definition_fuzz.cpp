@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "lcd/LCD.h"
 #include "lcd/testing.h"
 #include "platform/backends/headless/headless_backend.h"
+#include "platform/host/host.h"
 #include "platform/host/testing.h"
 #include "platform/model/failure.h"
 #include "platform/raster/ModuleLCDComponent.h"

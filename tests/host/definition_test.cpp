@@ -1,4 +1,4 @@
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 #include <gtest/gtest.h>
 

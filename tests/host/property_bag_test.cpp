@@ -1,4 +1,4 @@
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 
 #include <gtest/gtest.h>
 

@@ -55,13 +55,13 @@ TEST_P(ABorderStyleWrite, TakesOnlyZeroOrOneAndIgnoresAnythingElseWithoutNotice)
   const BorderWrite& c = GetParam();
   Load();
   if (c.start != 1) lcd().SetBorderStyle(c.start);
-  site().changed_properties.clear();
+  host::testing::ClearChangedProperties(lcd());
   const std::uint64_t look = site().look_version;
 
   EXPECT_NO_THROW(lcd().SetBorderStyle(c.value));
   const LCD::Long now = c.taken ? c.value : c.start;
   EXPECT_EQ(lcd().BorderStyle(), now);
-  EXPECT_EQ(site().changed_properties, c.taken ? Keys{"BorderStyle"} : Keys{});
+  EXPECT_EQ(host::testing::ChangedProperties(lcd()), c.taken ? Keys{"BorderStyle"} : Keys{});
   if (c.taken) {
     EXPECT_GT(site().look_version, look) << "applied to the shapes";
   } else {
@@ -85,7 +85,7 @@ TEST_F(PropertiesTest, AlignmentSevenIsAcceptedReadBackAndStored) {
   Load();
   lcd().SetAlignment(7);
   EXPECT_EQ(lcd().Alignment(), 7);
-  EXPECT_EQ(site().changed_properties, Keys{"Alignment"});
+  EXPECT_EQ(host::testing::ChangedProperties(lcd()), Keys{"Alignment"});
   const auto saved = app().Save(*form_).controls.at(0).properties;
   host::PropertyBag bag(saved);
   EXPECT_EQ(bag.ReadProperty("Alignment", Value()).Describe(), Value::Int32(7).Describe());

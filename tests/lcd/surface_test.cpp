@@ -83,7 +83,7 @@ TEST_P(ShowFromStopped, LeavesTheStateOfItsRowAndClearAlwaysStops) {
   // The cause goes away; what Show left stays.
   host::testing::ResetFaults();
   raster::testing::ResetFailures();
-  site().scale_overridden = false;
+  host::testing::ResetScaleSize(lcd());
   EXPECT_EQ(raised, c.raises) << "expected Show to "
                               << (c.raises ? "pass on the failure" : "return normally");
   const State after = StateNow();

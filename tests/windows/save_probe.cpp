@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    orv::backends::Win32Backend backend;
+    orv::backends::Win32Backend backend({"save_probe", "Orvanta"});
     orv::host::Application app(backend, orv::ProjectOrvanta());
     orv::host::Form& form = app.LoadStartup();
     app.SaveToFile(form, argv[1]);

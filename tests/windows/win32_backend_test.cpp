@@ -38,7 +38,7 @@ class Win32BackendTest : public ::testing::Test {
     return out;
   }
 
-  Win32Backend backend_;
+  Win32Backend backend_{{"orvanta", "Orvanta"}};
   host::WindowId id_ = 0;
   HWND hwnd_ = nullptr;
 };

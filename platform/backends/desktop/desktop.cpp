@@ -46,18 +46,18 @@ std::unique_ptr<host::Backend> OpenSdl(const std::string& program, bool wayland)
 
 }  // namespace
 
-std::unique_ptr<host::Backend> OpenDesktopBackend(const std::string& program) {
+std::unique_ptr<host::Backend> OpenDesktopBackend(const ProgramIdentity& program) {
 #ifdef ORVANTA_DESKTOP_SDL_ONLY
-  return std::unique_ptr<host::Backend>(orvanta_open_sdl_backend(program.c_str(), false));
+  return std::unique_ptr<host::Backend>(orvanta_open_sdl_backend(program.name.c_str(), false));
 #else
-  if (!Set("DISPLAY") && Set("WAYLAND_DISPLAY")) return OpenSdl(program, true);
+  if (!Set("DISPLAY") && Set("WAYLAND_DISPLAY")) return OpenSdl(program.name, true);
   try {
-    return std::make_unique<X11Backend>();
+    return std::make_unique<X11Backend>(program);
   } catch (const std::runtime_error&) {
     if (!Set("WAYLAND_DISPLAY")) throw;
   }
   // An X display is named but cannot be reached: SDL2 goes to Wayland directly.
-  return OpenSdl(program, true);
+  return OpenSdl(program.name, true);
 #endif
 }
 

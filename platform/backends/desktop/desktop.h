@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/backends/common/program.h"
 #include "platform/host/backend.h"
 
 namespace orv::backends {
 
 // Throws std::runtime_error with a one-line reason when no display can be opened.
-// `program` prefixes what the SDL2 backend prints when its display is lost.
-std::unique_ptr<host::Backend> OpenDesktopBackend(const std::string& program);
+// The program's name prefixes what the SDL2 backend prints when its display is lost; its
+// name and class are its windows' WM_CLASS.
+std::unique_ptr<host::Backend> OpenDesktopBackend(const ProgramIdentity& program);
 
 }  // namespace orv::backends

@@ -15,7 +15,6 @@ HeadlessBackend::HeadlessBackend(host::ScreenMetrics metrics)
 
 host::WindowId HeadlessBackend::OpenWindow(const host::WindowSpec& request) {
   if (!fail_open_.empty()) throw std::runtime_error(fail_open_);
-  const host::WindowId id = next_id_++;
   Window w;
   w.request = request;
   w.pixels.width = request.client_width;
@@ -23,8 +22,7 @@ host::WindowId HeadlessBackend::OpenWindow(const host::WindowSpec& request) {
   w.pixels.pixels.assign(static_cast<std::size_t>(request.client_width) *
                              static_cast<std::size_t>(request.client_height),
                          0);
-  windows_.emplace(id, std::move(w));
-  return id;
+  return windows_.Add(std::move(w));
 }
 
 void HeadlessBackend::ShowWindow(host::WindowId window) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "platform/backends/common/window_table.h"
 #include "platform/host/backend.h"
 
 namespace orv::backends {
@@ -26,10 +27,12 @@ class HeadlessBackend : public host::Backend {
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return now_; }
   host::WallClock::time_point TimeOfDay() override;
+  std::optional<std::string> RegionalTimeText(host::WallClock::time_point /*when*/) override {
+    return time_text_;
+  }
   host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
 
   // Test controls.
-  void SetMetrics(const host::ScreenMetrics& metrics) { metrics_ = metrics; }
   // The time of day now; it then advances with virtual time. Set quietly, as before a test
   // starts; StepTimeOfDay sets it as a running system's clock is set.
   void SetTimeOfDay(host::WallClock::time_point when);
@@ -40,6 +43,9 @@ class HeadlessBackend : public host::Backend {
   void SetLocalTime(int hours, int minutes, int seconds);
   // Moves virtual time without an event (as if the process had been busy).
   void Advance(host::Clock::duration d) { now_ += d; }
+  // The time of day is this text, as another system's regional format would give it
+  // (nullopt: the platform's format again).
+  void SetTimeText(std::optional<std::string> text) { time_text_ = std::move(text); }
   // When set, OpenWindow fails as a machine without a display does.
   void FailOpen(std::string reason) { fail_open_ = std::move(reason); }
 
@@ -58,7 +64,7 @@ class HeadlessBackend : public host::Backend {
   };
   const Window& window(host::WindowId id) const { return windows_.at(id); }
   // Every window opened so far, closed ones included, in order.
-  const std::map<host::WindowId, Window>& windows() const { return windows_; }
+  const std::map<host::WindowId, Window>& windows() const { return windows_.all(); }
   int waits() const { return waits_; }
 
  private:
@@ -67,8 +73,8 @@ class HeadlessBackend : public host::Backend {
   host::Clock::time_point wall_set_at_;
   host::WallClock::time_point wall_;
   std::deque<host::Event> events_;
-  std::map<host::WindowId, Window> windows_;
-  host::WindowId next_id_ = 1;
+  WindowTable<Window> windows_;
+  std::optional<std::string> time_text_;
   std::string fail_open_;
   int waits_ = 0;
 };

@@ -11,9 +11,9 @@ namespace orv::backends {
 
 void Win32Backend::Present(host::WindowId window, const raster::Surface& pixels,
                            host::PixelRect changed) {
-  auto it = windows_.find(window);
-  if (it == windows_.end() || it->second.hwnd == nullptr) return;
-  Window& w = it->second;
+  Window* const found = windows_.Get(window);
+  if (found == nullptr || found->hwnd == nullptr) return;
+  Window& w = *found;
   if (pixels.width != w.width || pixels.height != w.height) return;
   w.shown = pixels.pixels;
 

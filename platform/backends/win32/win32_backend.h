@@ -16,9 +16,11 @@
 //            110 pixels) gets that width.
 
 #include <deque>
-#include <map>
+#include <string>
 #include <vector>
 
+#include "platform/backends/common/program.h"
+#include "platform/backends/common/window_table.h"
 #include "platform/host/backend.h"
 
 struct HWND__;
@@ -27,7 +29,8 @@ namespace orv::backends {
 
 class Win32Backend : public host::Backend {
  public:
-  Win32Backend();
+  // The window class is the program's class name followed by "Window".
+  explicit Win32Backend(const ProgramIdentity& program);
   ~Win32Backend() override;
   Win32Backend(const Win32Backend&) = delete;
   Win32Backend& operator=(const Win32Backend&) = delete;
@@ -55,8 +58,8 @@ class Win32Backend : public host::Backend {
   Window* Find(HWND__* hwnd, host::WindowId* id);
 
  private:
-  std::map<host::WindowId, Window> windows_;
-  host::WindowId next_id_ = 1;
+  std::wstring class_name_;
+  WindowTable<Window> windows_;
   std::deque<host::Event> events_;
 };
 

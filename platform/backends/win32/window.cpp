@@ -6,13 +6,12 @@
 #include <string>
 
 #include "platform/backends/win32/win32_backend.h"
-#include "platform/backends/win32/wide.h"
+#include "platform/host/win32/wide.h"
 
 namespace orv::backends {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"OrvantaWindow";
 // A fixed frame with a caption bar: no sizing border, no maximise box.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr int kIconGroup = 1;
@@ -101,7 +100,8 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 
 }  // namespace
 
-Win32Backend::Win32Backend() {
+Win32Backend::Win32Backend(const ProgramIdentity& program)
+    : class_name_(host::win32::Wide(program.class_name + "Window")) {
   if (g_backend != nullptr) throw std::runtime_error("one window backend per process");
   // Pixels stay pixels at any logical DPI: nothing of ours is stretched by the system.
   SetProcessDPIAware();
@@ -118,7 +118,7 @@ Win32Backend::Win32Backend() {
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconGroup), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON),
                                              GetSystemMetrics(SM_CYSMICON), 0));
-  wc.lpszClassName = kClassName;
+  wc.lpszClassName = class_name_.c_str();
   if (RegisterClassExW(&wc) == 0) throw std::runtime_error(LastError("RegisterClassExW"));
   g_backend = this;
 }
@@ -130,18 +130,12 @@ Win32Backend::~Win32Backend() {
       DestroyWindow(w.hwnd);
     }
   }
-  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+  UnregisterClassW(class_name_.c_str(), GetModuleHandleW(nullptr));
   g_backend = nullptr;
 }
 
 Win32Backend::Window* Win32Backend::Find(HWND__* hwnd, host::WindowId* id) {
-  for (auto& [i, w] : windows_) {
-    if (w.hwnd == hwnd) {
-      *id = i;
-      return &w;
-    }
-  }
-  return nullptr;
+  return windows_.Find([hwnd](const Window& w) { return w.hwnd == hwnd; }, id);
 }
 
 host::WindowId Win32Backend::OpenWindow(const host::WindowSpec& request) {
@@ -156,15 +150,16 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowSpec& request) {
     x = work.left + (work.right - work.left - width) / 2;
     y = work.top + (work.bottom - work.top - height) / 2;
   }
-  const host::WindowId id = next_id_++;
-  Window& w = windows_[id];
-  w.width = request.client_width;
-  w.height = request.client_height;
-  const std::wstring caption = win32::Wide(request.caption);
-  HWND hwnd = CreateWindowExW(0, kClassName, caption.c_str(), kStyle, x, y, width, height,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  Window opened;
+  opened.width = request.client_width;
+  opened.height = request.client_height;
+  const host::WindowId id = windows_.Add(std::move(opened));
+  Window& w = *windows_.Get(id);
+  const std::wstring caption = host::win32::Wide(request.caption);
+  HWND hwnd = CreateWindowExW(0, class_name_.c_str(), caption.c_str(), kStyle, x, y, width,
+                              height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) {
-    windows_.erase(id);
+    windows_.Remove(id);
     throw std::runtime_error(LastError("CreateWindowExW"));
   }
   w.hwnd = hwnd;
@@ -172,20 +167,20 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowSpec& request) {
 }
 
 void Win32Backend::ShowWindow(host::WindowId window) {
-  auto it = windows_.find(window);
-  if (it == windows_.end() || it->second.hwnd == nullptr) return;
-  ::ShowWindow(it->second.hwnd, SW_SHOWNORMAL);
-  UpdateWindow(it->second.hwnd);
+  const Window* const w = windows_.Get(window);
+  if (w == nullptr || w->hwnd == nullptr) return;
+  ::ShowWindow(w->hwnd, SW_SHOWNORMAL);
+  UpdateWindow(w->hwnd);
 }
 
 void Win32Backend::CloseWindow(host::WindowId window) {
-  auto it = windows_.find(window);
-  if (it == windows_.end()) return;
-  if (it->second.hwnd != nullptr) {
-    it->second.destroying = true;
-    DestroyWindow(it->second.hwnd);
+  Window* const w = windows_.Get(window);
+  if (w == nullptr) return;
+  if (w->hwnd != nullptr) {
+    w->destroying = true;
+    DestroyWindow(w->hwnd);
   }
-  windows_.erase(it);
+  windows_.Remove(window);
 }
 
 }  // namespace orv::backends

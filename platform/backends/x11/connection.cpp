@@ -1,13 +1,12 @@
 #include "platform/backends/x11/connection.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+
+#include "platform/backends/posix/standard_fds.h"
 
 namespace orv::backends::x11 {
 namespace {
@@ -25,23 +24,10 @@ const char* Reason(int error) {
   }
 }
 
-// Started with stdin, stdout or stderr closed, the connection's socket would take that
-// number, and a line meant for stderr would go into the X protocol stream.
-void OpenStandardFds() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1) continue;
-    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (null >= 0 && null != fd) {
-      dup2(null, fd);
-      close(null);
-    }
-  }
-}
-
 }  // namespace
 
 Connection::Connection() {
-  OpenStandardFds();
+  posix::OpenClosedStandardDescriptors();
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
     throw std::runtime_error("no display (DISPLAY is not set)");

@@ -35,9 +35,4 @@ std::optional<float> XftDpi(std::string_view resources) {
   return found;
 }
 
-std::optional<float> DpiFromMillimetres(std::int32_t pixels, std::int32_t millimetres) {
-  if (pixels <= 0 || millimetres <= 0) return std::nullopt;
-  return static_cast<float>(pixels) * 25.4f / static_cast<float>(millimetres);
-}
-
 }  // namespace orv::backends::x11

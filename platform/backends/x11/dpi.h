@@ -7,13 +7,14 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/backends/common/dpi.h"
+
 namespace orv::backends::x11 {
 
 // The value of the Xft.dpi entry of a resource database string ("Xft.dpi:\t120\n..."); none
 // when absent, empty or not a positive number.
 std::optional<float> XftDpi(std::string_view resources);
 
-// Dots per inch from a size in pixels and millimetres; none when either is 0.
-std::optional<float> DpiFromMillimetres(std::int32_t pixels, std::int32_t millimetres);
+using backends::DpiFromMillimetres;  // common/dpi.h
 
 }  // namespace orv::backends::x11

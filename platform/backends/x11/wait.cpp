@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/backends/common/buttons.h"
 #include "platform/backends/posix/wait.h"
 #include "platform/backends/x11/x11_backend.h"
 
@@ -14,25 +15,12 @@ struct FreeEvent {
   void operator()(xcb_generic_event_t* e) const { std::free(e); }
 };
 
-std::optional<host::MouseButton> ButtonOf(xcb_button_t button) {
-  switch (button) {
-    case XCB_BUTTON_INDEX_1: return host::MouseButton::kLeft;
-    case XCB_BUTTON_INDEX_2: return host::MouseButton::kMiddle;
-    case XCB_BUTTON_INDEX_3: return host::MouseButton::kRight;
-    default: return std::nullopt;  // the wheel and the rest
-  }
-}
-
 }  // namespace
 
 host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadline) {
   xcb_connection_t* c = connection_.get();
   for (;;) {
-    if (!pending_close_.empty()) {
-      const host::WindowId id = pending_close_.front();
-      pending_close_.pop_front();
-      return host::CloseRequest{id};
-    }
+    if (auto close = pending_close_.Take()) return *close;
     // What has come already, before sleeping.
     while (std::unique_ptr<xcb_generic_event_t, FreeEvent> event{xcb_poll_for_event(c)}) {
       if (auto translated = Translate(*event)) return translated;
@@ -45,7 +33,7 @@ host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadlin
     const posix::Woken woken =
         posix::WaitForAny(xcb_get_file_descriptor(c), signals_, *clock_, deadline);
     if (woken.deadline) return std::nullopt;
-    if (woken.stop) QueueCloseForAll();
+    if (woken.stop) pending_close_.AddAll(windows_);
     if (woken.clock_step) return host::ClockStep{};
   }
 }

@@ -38,7 +38,7 @@ void AddIcon(std::vector<std::uint32_t>& data, std::int32_t size,
 }  // namespace
 
 xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& format,
-                          const host::WindowSpec& request) {
+                          const host::WindowSpec& request, const ProgramIdentity& program) {
   xcb_connection_t* c = connection.get();
   const xcb_screen_t* screen = connection.screen();
   const Atoms& atoms = connection.atoms();
@@ -78,9 +78,10 @@ xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& forma
   SetText(c, window, XCB_ATOM_WM_ICON_NAME, name_type, request.caption);
   SetText(c, window, atoms.net_wm_name, atoms.utf8_string, request.caption);
   SetText(c, window, atoms.net_wm_icon_name, atoms.utf8_string, request.caption);
-  static constexpr char kClass[] = "orvanta\0Orvanta";  // instance, class, each ends in NUL
+  // Instance, class, each ending in NUL.
+  const std::string wm_class = program.name + '\0' + program.class_name + '\0';
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                      sizeof kClass, kClass);
+                      static_cast<std::uint32_t>(wm_class.size()), wm_class.data());
 
   char host[HOST_NAME_MAX + 1] = {};
   if (gethostname(host, sizeof host - 1) == 0) {

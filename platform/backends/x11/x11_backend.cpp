@@ -23,15 +23,17 @@ std::string Property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
 
 }  // namespace
 
-X11Backend::X11Backend() : X11Backend(std::make_unique<posix::ClockStepWatch>()) {}
+X11Backend::X11Backend(ProgramIdentity program)
+    : X11Backend(std::move(program), std::make_unique<posix::ClockStepWatch>()) {}
 
-X11Backend::X11Backend(std::unique_ptr<posix::ClockStepWatch> clock)
-    : format_(x11::FormatOf(connection_.setup(), connection_.screen())), clock_(std::move(clock)) {
+X11Backend::X11Backend(ProgramIdentity program, std::unique_ptr<posix::ClockStepWatch> clock)
+    : program_(std::move(program)),
+      format_(x11::FormatOf(connection_.setup(), connection_.screen())), clock_(std::move(clock)) {
   signals_.Connected();
 }
 
 X11Backend::~X11Backend() {
-  windows_.clear();
+  windows_.Clear();
   xcb_flush(connection_.get());
 }
 
@@ -75,21 +77,19 @@ host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
     shm_ = ext != nullptr && ext->present;
   }
   Window window;
-  window.xid = x11::CreateWindow(connection_, format_, request);
+  window.xid = x11::CreateWindow(connection_, format_, request, program_);
   window.width = request.client_width;
   window.height = request.client_height;
   window.frame = std::make_unique<x11::Frame>(c, window.xid, format_, window.width, window.height,
                                               *shm_);
   shm_ = window.frame->shm();
-  const host::WindowId id = next_id_++;
-  windows_.emplace(id, std::move(window));
-  return id;
+  return windows_.Add(std::move(window));
 }
 
 void X11Backend::ShowWindow(host::WindowId id) {
-  const auto it = windows_.find(id);
-  if (it == windows_.end() || it->second.destroyed) return;
-  Window& w = it->second;
+  Window* const found = windows_.Get(id);
+  if (found == nullptr || found->destroyed) return;
+  Window& w = *found;
   w.mapped = true;
   // The first picture becomes the window's background before the map, so the server paints
   // it as part of mapping: no moment shows what lay beneath, before the first Expose.
@@ -105,21 +105,21 @@ void X11Backend::ShowWindow(host::WindowId id) {
 }
 
 void X11Backend::CloseWindow(host::WindowId id) {
-  const auto it = windows_.find(id);
-  if (it == windows_.end()) return;
-  const xcb_window_t xid = it->second.xid;
-  const bool destroyed = it->second.destroyed;
-  windows_.erase(it);  // the frame first: its GC and segment belong to the window
+  const Window* const w = windows_.Get(id);
+  if (w == nullptr) return;
+  const xcb_window_t xid = w->xid;
+  const bool destroyed = w->destroyed;
+  windows_.Remove(id);  // the frame first: its GC and segment belong to the window
   if (!destroyed) xcb_destroy_window(connection_.get(), xid);
   xcb_flush(connection_.get());
-  std::erase(pending_close_, id);
+  pending_close_.Forget(id);
 }
 
 void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
                          host::PixelRect changed) {
-  const auto it = windows_.find(id);
-  if (it == windows_.end() || it->second.destroyed) return;
-  Window& window = it->second;
+  Window* const found = windows_.Get(id);
+  if (found == nullptr || found->destroyed) return;
+  Window& window = *found;
   window.frame->Update(pixels, changed);
   // An unmapped window shows nothing; its first Expose puts the whole picture.
   if (window.mapped) window.frame->Put(changed);
@@ -131,21 +131,7 @@ const char* X11Backend::PresentMethod() const {
 }
 
 X11Backend::Window* X11Backend::Find(xcb_window_t xid, host::WindowId* id) {
-  for (auto& [key, window] : windows_) {
-    if (window.xid == xid && !window.destroyed) {
-      *id = key;
-      return &window;
-    }
-  }
-  return nullptr;
-}
-
-void X11Backend::QueueCloseForAll() {
-  for (const auto& [id, window] : windows_) {
-    if (std::find(pending_close_.begin(), pending_close_.end(), id) == pending_close_.end()) {
-      pending_close_.push_back(id);
-    }
-  }
+  return windows_.Find([xid](const Window& w) { return w.xid == xid && !w.destroyed; }, id);
 }
 
 }  // namespace orv::backends

@@ -13,12 +13,13 @@
 //   doesn't: keys, motion, the wheel, resizing (an outside resize only clips what shows),
 //            print, exit, or install an error handler: X errors are events and are dropped.
 
-#include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/backends/common/close_queue.h"
+#include "platform/backends/common/program.h"
+#include "platform/backends/common/window_table.h"
 #include "platform/backends/posix/clock_step.h"
 #include "platform/backends/posix/stop_signals.h"
 #include "platform/backends/x11/clicks.h"
@@ -33,10 +34,10 @@ class X11Backend : public host::Backend {
  public:
   // Connects to $DISPLAY; throws std::runtime_error with a one-line reason when it cannot or
   // when the screen's visual is not one we draw into. SIGINT and SIGTERM end the process
-  // while it connects.
-  X11Backend();
+  // while it connects. The windows' WM_CLASS is the program's.
+  explicit X11Backend(ProgramIdentity program);
   // With the clock-step watch given, for tests that act out a set clock.
-  explicit X11Backend(std::unique_ptr<posix::ClockStepWatch> clock);
+  X11Backend(ProgramIdentity program, std::unique_ptr<posix::ClockStepWatch> clock);
   ~X11Backend() override;
 
   host::ScreenMetrics Metrics() override;
@@ -63,17 +64,16 @@ class X11Backend : public host::Backend {
 
   std::optional<host::Event> Translate(const xcb_generic_event_t& event);
   Window* Find(xcb_window_t xid, host::WindowId* id);
-  void QueueCloseForAll();
 
+  ProgramIdentity program_;
   posix::StopSignals signals_;
   x11::Connection connection_;
   x11::PixelFormat format_;
   std::unique_ptr<posix::ClockStepWatch> clock_;
   std::optional<float> dpi_, dpi_y_;  // once Metrics has asked
-  std::map<host::WindowId, Window> windows_;
-  host::WindowId next_id_ = 1;
+  WindowTable<Window> windows_;
   std::optional<bool> shm_;  // decided by the first window's attach
-  std::deque<host::WindowId> pending_close_;
+  CloseQueue pending_close_;
   x11::ClickCounter clicks_;
 };
 

@@ -29,7 +29,7 @@ class ProbeForm : public orv::FormOrvanta {
 
 int main() {
   try {
-    const auto backend = orv::backends::OpenDesktopBackend("unload_probe");
+    const auto backend = orv::backends::OpenDesktopBackend({"unload_probe", "Orvanta"});
     orv::host::Project project = orv::ProjectOrvanta();
     project.forms.at(0).make = [] { return std::make_unique<ProbeForm>(); };
     int status = 0;

@@ -1,52 +1,25 @@
-// Saving a window's definition with each control's properties as the control writes them.
+// Saving on POSIX: mkstemp beside the target (through links), fsync, rename over it.
 
-#ifndef _WIN32
+#include "platform/host/save_file.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <string_view>
 
-#include "platform/host/application.h"
-#include "platform/host/control_site.h"
-#include "platform/host/form_site.h"
 #include "platform/model/failure.h"
-#include "platform/model/numeric.h"
 
 namespace orv::host {
 
 using model::ErrorNumber;
 using model::Failure;
 
-FormDefinition Application::Save(Form& form) {
-  FormDefinition def = form.site()->definition;
-  for (std::size_t i = 0; i < form.site()->controls.size() && i < def.controls.size(); ++i) {
-    UserControl& c = *form.site()->controls[i];
-    ControlSite& s = *c.site();
-    ControlPlacement& p = def.controls[i];
-    p.width = model::Round32(s.width_twips);
-    p.height = model::Round32(s.height_twips);
-    // The host's own entries: the extent in hundredths of a millimetre.
-    PropertyBag bag;
-    bag.WriteProperty("_extentx", model::Value::Int32(model::Round32(s.width_twips * 2540.0 / 1440.0)),
-                      model::Value());
-    bag.WriteProperty("_extenty", model::Value::Int32(model::Round32(s.height_twips * 2540.0 / 1440.0)),
-                      model::Value());
-    RunHandler(c, "UserControl_WriteProperties", [&] { c.UserControl_WriteProperties(bag); });
-    p.properties = bag.entries();
-    s.changed_properties.clear();
-  }
-  return def;
-}
-
-#ifndef _WIN32  // save_win32.cpp: the platform's replacing move
 namespace {
 
 // Follows symbolic links to where they end (a link to nothing ends at that nothing), so a
@@ -71,9 +44,9 @@ void ClearTemporariesOfTheDead(const std::string& target) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (const dirent* e = ::readdir(dir)) {
-    const std::string_view name = e->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
+    const std::string_view entry = e->d_name;
+    if (!entry.starts_with(prefix)) continue;
+    const std::string_view rest = entry.substr(prefix.size());
     pid_t pid = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
     const std::size_t digits = static_cast<std::size_t>(end - rest.data());
@@ -87,11 +60,10 @@ void ClearTemporariesOfTheDead(const std::string& target) {
 
 }  // namespace
 
-void Application::SaveToFile(Form& form, const std::string& path) {
-  const std::string text = WriteFormDefinition(Save(form));
+void SaveFileWhole(std::string_view name, const std::string& path, const std::string& text) {
   auto fail = [&](const std::string& what) {
     throw Failure(ErrorNumber::kPathFileAccess,
-                  "cannot save " + form.Name() + " to " + path + ": " + what);
+                  "cannot save " + std::string(name) + " to " + path + ": " + what);
   };
   auto fail_errno = [&](const char* what) { fail(std::string(what) + ": " + std::strerror(errno)); };
   const std::string target = FinalPath(path);
@@ -136,7 +108,5 @@ void Application::SaveToFile(Form& form, const std::string& path) {
     fail_errno("rename");
   }
 }
-
-#endif
 
 }  // namespace orv::host

@@ -2,37 +2,27 @@
 // to the disk, and replaces the target in one move, so a crash leaves the old or the new. A
 // read-only target is refused, as on Linux.
 
+#include "platform/host/save_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/host/win32/wide.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
 
 using model::ErrorNumber;
 using model::Failure;
+using win32::Wide;
 
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-}  // namespace
-
-void Application::SaveToFile(Form& form, const std::string& path) {
-  const std::string text = WriteFormDefinition(Save(form));
+void SaveFileWhole(std::string_view name, const std::string& path, const std::string& text) {
   auto fail = [&](const char* what) {
     const DWORD error = GetLastError();
-    throw Failure(ErrorNumber::kPathFileAccess, "cannot save " + form.Name() + " to " + path +
-                                                    ": " + what + ": error " +
+    throw Failure(ErrorNumber::kPathFileAccess, "cannot save " + std::string(name) + " to " +
+                                                    path + ": " + what + ": error " +
                                                     std::to_string(error));
   };
   const std::wstring target = Wide(path);
@@ -41,7 +31,7 @@ void Application::SaveToFile(Form& form, const std::string& path) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
       (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     throw Failure(ErrorNumber::kPathFileAccess,
-                  "cannot save " + form.Name() + " to " + path + ": " + path + " is read-only");
+                  "cannot save " + std::string(name) + " to " + path + ": " + path + " is read-only");
   }
   const std::wstring tmp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
   HANDLE file = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -1,10 +1,10 @@
-#include "platform/host/definition_reader.h"
+#include "platform/host/definition/value_checks.h"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 #include "platform/model/failure.h"
 #include "platform/model/numeric.h"
 

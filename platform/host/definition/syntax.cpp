@@ -1,4 +1,4 @@
-#include "platform/host/definition_syntax.h"
+#include "platform/host/definition/syntax.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 namespace orv::host::definition_detail {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/host/definition_detail.h"
+#include "platform/host/definition/pointer.h"
 
 namespace orv::host::definition_detail {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 namespace orv::host::definition_detail {
 

@@ -1,12 +1,12 @@
 #pragma once
-// UTF-8 to the platform's UTF-16, inside the Win32 backend.
+// UTF-8 to the platform's UTF-16, for the host's Windows half and the Win32 backend.
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 
-namespace orv::backends::win32 {
+namespace orv::host::win32 {
 
 inline std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -17,4 +17,4 @@ inline std::wstring Wide(std::string_view utf8) {
   return out;
 }
 
-}  // namespace orv::backends::win32
+}  // namespace orv::host::win32

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 #include "platform/model/failure.h"
 #include "platform/raster/types.h"
 

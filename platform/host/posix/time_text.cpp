@@ -1,3 +1,5 @@
+// The time of day in the user's regional time format: strftime's %X of the local time.
+
 #include "platform/host/time_of_day.h"
 
 #include <ctime>
@@ -6,7 +8,6 @@
 
 namespace orv::host {
 
-#ifndef _WIN32  // time_text_win32.cpp: the platform's regional format
 std::string FormatTimeOfDay(WallClock::time_point when) {
   const std::time_t t = WallClock::to_time_t(when);
   std::tm local{};
@@ -24,7 +25,5 @@ std::string FormatTimeOfDay(WallClock::time_point when) {
   }
   return {};
 }
-
-#endif
 
 }  // namespace orv::host

@@ -1,7 +1,7 @@
 // Writing a definition: each object's table of fields, then its array of elements, as the
 // reader reads them back.
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 #include <array>
 #include <charconv>
@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "platform/host/definition_detail.h"
-#include "platform/host/definition_fields.h"
+#include "platform/host/definition/pointer.h"
+#include "platform/host/definition/fields.h"
 
 namespace orv::host {
 namespace {

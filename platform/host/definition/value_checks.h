@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/definition_detail.h"
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/pointer.h"
+#include "platform/host/definition/property_bag.h"
 #include "platform/model/value.h"
 #include "platform/raster/types.h"
 

@@ -1,7 +1,7 @@
 // Reading a definition: each object's table of fields, then its array of elements, checked
 // as they are read.
 
-#include "platform/host/definition.h"
+#include "platform/host/definition/definition.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/definition_detail.h"
-#include "platform/host/definition_fields.h"
-#include "platform/host/definition_reader.h"
-#include "platform/host/definition_syntax.h"
+#include "platform/host/definition/pointer.h"
+#include "platform/host/definition/fields.h"
+#include "platform/host/definition/value_checks.h"
+#include "platform/host/definition/syntax.h"
 
 namespace orv::host {
 namespace {

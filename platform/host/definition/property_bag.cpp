@@ -1,20 +1,8 @@
-#include "platform/host/property_bag.h"
+#include "platform/host/definition/property_bag.h"
 
 #include <algorithm>
 
 namespace orv::host {
-namespace {
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
-bool SameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 model::Value PropertyBag::ReadProperty(std::string_view key,
                                        const model::Value& default_value) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/model/names.h"
 #include "platform/model/value.h"
 
 namespace orv::host {
@@ -35,7 +36,6 @@ class PropertyBag {
   std::vector<PropertyEntry> entries_;
 };
 
-// ASCII case-insensitive equality, as the component model matches names and keys.
-bool SameName(std::string_view a, std::string_view b);
+using model::SameName;
 
 }  // namespace orv::host
