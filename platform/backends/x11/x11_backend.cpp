@@ -70,9 +70,11 @@ host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
     throw std::invalid_argument("window size must be positive");
   }
   xcb_connection_t* c = connection_.get();
+  using Shm = x11::Frame::Shm;
+  using Method = x11::Frame::Method;
   if (!shm_) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
-    shm_ = ext != nullptr && ext->present;
+    shm_ = ext == nullptr || !ext->present ? Shm::kNone : shm_by_id_only_ ? Shm::kById : Shm::kAny;
   }
   Window window;
   window.xid = x11::CreateWindow(connection_, format_, request);
@@ -80,7 +82,8 @@ host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
   window.height = request.client_height;
   window.frame = std::make_unique<x11::Frame>(c, window.xid, format_, window.width, window.height,
                                               *shm_);
-  shm_ = window.frame->shm();
+  method_ = window.frame->method();
+  shm_ = method_ == Method::kShmByFd ? Shm::kAny : method_ == Method::kShmById ? Shm::kById : Shm::kNone;
   const host::WindowId id = next_id_++;
   windows_.emplace(id, std::move(window));
   return id;
@@ -127,7 +130,12 @@ void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
 
 const char* X11Backend::PresentMethod() const {
   if (!shm_) return "none";
-  return *shm_ ? "shm" : "put-image";
+  switch (method_) {
+    case x11::Frame::Method::kShmByFd: return "shm-fd";
+    case x11::Frame::Method::kShmById: return "shm-id";
+    case x11::Frame::Method::kPutImage: break;
+  }
+  return "put-image";
 }
 
 X11Backend::Window* X11Backend::Find(xcb_window_t xid, host::WindowId* id) {
