@@ -21,7 +21,9 @@ timespec ToTimespec(std::chrono::steady_clock::duration d) {
 
 // The deadline as an absolute timer on the monotonic clock (steady_clock's), polled beside
 // the rest: a process stopped (Ctrl+Z) and continued after it wakes at once, where ppoll
-// would go on with what was left of its relative timeout. -1 when none could be made.
+// would go on with what was left of its relative timeout. -1 when none could be made. The
+// relative timeout stays as well: a preloaded time faker (libfaketime) moves absolute timers
+// by its own offset, even monotonic ones, and this one would never fire.
 int DeadlineTimer(std::chrono::steady_clock::time_point deadline) {
   static const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   if (fd < 0) return -1;
@@ -49,7 +51,7 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
       return woken;
     }
     timer = DeadlineTimer(*deadline);
-    if (timer < 0) timeout = ToTimespec(left);
+    timeout = ToTimespec(left);
   }
   pollfd fds[] = {
       {connection, POLLIN, 0},
@@ -57,8 +59,7 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
       {clock.fd(), POLLIN, 0},
       {timer, POLLIN, 0},
   };
-  const int ready = ppoll(fds, std::size(fds), deadline && timer < 0 ? &timeout : nullptr,
-                          signals.WaitMask());
+  const int ready = ppoll(fds, std::size(fds), deadline ? &timeout : nullptr, signals.WaitMask());
   if (ready < 0) {  // EINTR: a signal, whose byte is in the pipe or, without one, the flag
     woken.stop = signals.fd() < 0 && signals.Take();
     return woken;
