@@ -31,11 +31,15 @@ struct ScreenMetrics {
   std::int32_t height = 768;
 };
 
+// The lowest density taken for a display's: below it a window of the usual size would be a
+// few pixels (a resource line cut to "Xft.dpi: 1"), so the figure is unusable.
+inline constexpr int kLowestDpi = 24;
+
 // Twips per pixel at a density in dots per inch, 15 when the figure is unusable. The DPI is
 // taken to whole dots per inch first: X keeps the screen's size in whole millimetres, so
 // 96 DPI comes back as 96.09 or 95.97.
 inline float TwipsPerPixelAt(float dpi) {
-  if (!(dpi >= 1.0f) || !std::isfinite(dpi)) return 15.0f;
+  if (!(dpi >= static_cast<float>(kLowestDpi)) || !std::isfinite(dpi)) return 15.0f;
   return 1440.0f / std::round(dpi);
 }
 

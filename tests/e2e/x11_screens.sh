@@ -6,7 +6,9 @@
 #   x11_screens.sh ORVANTA SNAPSHOT CASE
 #
 # CASE: depth16 | depth16-no-shm | no-shm | xft-dpi-120 | depth8 | huge-dpi | second-screen
-# (DISPLAY=:N.1, 16 bits, with Xft.dpi 120 set for that screen alone)
+# (DISPLAY=:N.1, 16 bits, with Xft.dpi 120 set for that screen alone) | big-resources (a
+# database of 6000 lines and 363 KB ending in Xft.dpi 192, loaded by xrdb) | cut-resources
+# (one whose Xft.dpi 120 line straddles the first 256 KiB a single request reads)
 set -uo pipefail
 
 orvanta=$1
@@ -28,6 +30,27 @@ case "$case_name" in
     export DISPLAY=$DISPLAY.1 E2E_FUZZ=4%
     dpi=120
     xprop -root -f SCREEN_RESOURCES 8s -set SCREEN_RESOURCES "$(printf 'Xft.dpi:\t120\n')"
+    ;;
+  big-resources | cut-resources)
+    # xrdb writes "name:<tab>value<newline>" sorted by name, so Xft.dpi comes last; in the
+    # cut case the padding ends 10 bytes before 256 KiB, inside "Xft.dpi:<tab>1|20".
+    dpi=192
+    [ "$case_name" = cut-resources ] && dpi=120
+    python3 - "$case_name" "$dpi" >"$E2E_OUT/resources" <<'PY'
+import sys
+case, dpi = sys.argv[1], sys.argv[2]
+line = "Orvanta.pad%05d:\tsome ordinary value of a resource, as a desktop's database has\n"
+if case == "big-resources":
+    pad = "".join(line % i for i in range(6000))
+else:
+    n = (262144 - 10) // len(line % 0) - 1
+    pad = "".join(line % i for i in range(n))
+    rest = 262144 - 10 - len(pad) - len("Orvanta.pad99999:\t\n")
+    pad += "Orvanta.pad99999:\t" + "x" * rest + "\n"
+    assert len(pad) == 262144 - 10
+sys.stdout.write(pad.replace(":\t", ": ") + "Xft.dpi: " + dpi + "\n")
+PY
+    xrdb -nocpp -load "$E2E_OUT/resources" || e2e_fail "xrdb could not load the database"
     ;;
   huge-dpi)  # a server reporting 20000 DPI: refused before gigabytes are allocated
     status=0
