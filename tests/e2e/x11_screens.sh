@@ -8,7 +8,8 @@
 # CASE: depth16 | depth16-no-shm | no-shm | xft-dpi-120 | depth8 | huge-dpi | second-screen
 # (DISPLAY=:N.1, 16 bits, with Xft.dpi 120 set for that screen alone) | big-resources (a
 # database of 6000 lines and 363 KB ending in Xft.dpi 192, loaded by xrdb) | cut-resources
-# (one whose Xft.dpi 120 line straddles the first 256 KiB a single request reads)
+# (one whose Xft.dpi 120 line straddles the first 256 KiB a single request reads) |
+# small-screen-WxH (a screen narrower or lower than the window)
 set -uo pipefail
 
 orvanta=$1
@@ -56,12 +57,33 @@ PY
     status=0
     (ulimit -v 600000 && exec "$orvanta") >/dev/null 2>"$E2E_OUT/huge.err" || status=$?
     if [ "$status" -eq 1 ] && [ "$(wc -l <"$E2E_OUT/huge.err")" -eq 1 ] &&
-      grep -Eq '^orvanta: cannot open a window: a window of [0-9]+ x [0-9]+ pixels at [0-9]+ DPI does not fit the screen \(1024 x 768\)$' \
+      grep -Eq '^orvanta: cannot open a window: a window of [0-9]+ x [0-9]+ pixels at [0-9]+ DPI is larger than any window system maps \(16384 pixels a side; the screen is 1024 x 768\)$' \
         "$E2E_OUT/huge.err"; then
       e2e_pass "20000 DPI fails at once in one line, within 600 MB: $(cat "$E2E_OUT/huge.err")"
     else
       e2e_fail "expected one line naming the size and the DPI, status 1; got $status: $(cat "$E2E_OUT/huge.err")"
     fi
+    e2e_finish
+    ;;
+  small-screen-*)  # a screen smaller than the window: opened all the same, the screen clips it
+    # (96 DPI set: a screen this small rounds its millimetres to another density)
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t96\n')"
+    e2e_start orvanta "$orvanta"
+    pid=$E2E_PID
+    if window=$(e2e_wait_for_window Orvanta 10); then
+      size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+      [ "$size" = 265x112 ] && e2e_pass "$case_name: the window opens at 265x112" ||
+        e2e_fail "$case_name: expected a 265x112 window, got $size"
+      e2e_close_window "$window"
+      status=0
+      e2e_wait_exit "$pid" 2 || status=$?
+      [ "$status" -eq 0 ] && e2e_pass "$case_name: closes with status 0" ||
+        e2e_fail "$case_name: expected status 0, got $status"
+    else
+      e2e_fail "$case_name: no window; stderr: $(cat "$E2E_OUT/orvanta.err")"
+      kill -KILL "$pid" 2>/dev/null
+    fi
+    [ ! -s "$E2E_OUT/orvanta.err" ] || e2e_fail "$case_name: stderr: $(cat "$E2E_OUT/orvanta.err")"
     e2e_finish
     ;;
   depth8)
