@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,29 @@
 namespace orv::host {
 
 using Clock = std::chrono::steady_clock;
-using WallClock = std::chrono::system_clock;
+
+// The time of day, in 64-bit microseconds since 1970: system_clock's nanoseconds end on
+// 2262-04-11, and a clock set past that would show nonsense.
+struct WallClock {
+  using duration = std::chrono::microseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<WallClock>;
+  static constexpr bool is_steady = false;
+
+  static time_point now() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);  // (libfaketime answers it; mingw's winpthreads has it)
+    return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_nsec / 1000));
+  }
+  static std::time_t to_time_t(time_point t) noexcept {
+    return static_cast<std::time_t>(
+        std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
+  }
+  static time_point from_time_t(std::time_t t) noexcept {
+    return time_point(std::chrono::seconds(t));
+  }
+};
 using WindowId = std::int32_t;
 
 struct PixelRect {

@@ -1,6 +1,7 @@
 // The time of day as the user's zone gives it, with real zone files: a zone replaced under
 // the program (renamed over, rewritten in place, a link pointed elsewhere) is followed at
-// the next reading.
+// the next reading; and times of day far from now (past 2262, where 64-bit nanoseconds since
+// 1970 end) are their own, read directly and through the headless backend's clock.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/backends/headless/headless_backend.h"
+#include "platform/host/firing_skip.h"
 #include "platform/host/time_of_day.h"
 
 namespace orv::host {
@@ -21,15 +24,19 @@ namespace fs = std::filesystem;
 
 const fs::path kZones = "/usr/share/zoneinfo";
 
-// 2026-06-01 12:00:00 UTC: 21:00:00 in Tokyo.
-WallClock::time_point Noon() {
+WallClock::time_point Utc(int year, int month, int day, int h, int m, int s) {
   std::tm tm{};
-  tm.tm_year = 2026 - 1900;
-  tm.tm_mon = 5;
-  tm.tm_mday = 1;
-  tm.tm_hour = 12;
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = h;
+  tm.tm_min = m;
+  tm.tm_sec = s;
   return WallClock::from_time_t(timegm(&tm));
 }
+
+// 2026-06-01 12:00:00 UTC: 21:00:00 in Tokyo.
+WallClock::time_point Noon() { return Utc(2026, 6, 1, 12, 0, 0); }
 
 class ZoneFile : public ::testing::Test {
  protected:
@@ -88,6 +95,32 @@ TEST_F(ZoneFile, AZoneReplacedUnderTheSameNameIsFollowedAtTheNextReading) {
     EXPECT_EQ(FormatTimeOfDay(Noon()), "21:00:00");
     EXPECT_EQ(FormatTimeOfDay(Noon()), "21:00:00");  // and it stays
   }
+}
+
+TEST_F(ZoneFile, TimesOfDayFarFromNowAreTheirOwn) {
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  using std::chrono::milliseconds;
+  struct Case {
+    WallClock::time_point when;
+    const char* text;
+  } const cases[] = {
+      {Utc(1970, 1, 1, 0, 0, 0), "00:00:00"},
+      {Utc(2262, 4, 11, 23, 47, 16), "23:47:16"},
+      {Utc(2262, 4, 11, 23, 47, 17), "23:47:17"},  // past 64-bit nanoseconds
+      {Utc(3000, 6, 1, 12, 0, 0), "12:00:00"},
+      {Utc(3000, 6, 1, 11, 59, 59) + milliseconds(999), "11:59:59"},
+      {Utc(9999, 12, 31, 23, 59, 59), "23:59:59"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatTimeOfDay(c.when), c.text) << c.text;
+
+  EXPECT_EQ(NextWholeSecond(Utc(3000, 6, 1, 11, 59, 59) + milliseconds(250)),
+            Utc(3000, 6, 1, 12, 0, 0));
+  backends::HeadlessBackend backend;
+  backend.SetTimeOfDay(Utc(3000, 6, 1, 12, 0, 0));
+  backend.Advance(milliseconds(1500));
+  EXPECT_EQ(FormatTimeOfDay(backend.TimeOfDay()), "12:00:01");
+  EXPECT_EQ(backend.TimeOfDay() - Utc(3000, 6, 1, 12, 0, 0), milliseconds(1500));
 }
 
 }  // namespace
