@@ -2,7 +2,7 @@
 # Stopped and continued (Ctrl+Z, fg): stopped just after a tick, across the next whole
 # second, the window shows the time of day at once when it continues: the wait ends at an
 # absolute deadline, which has passed, not at what was left of it when it stopped. Each time
-# the screenshot, taken 100 ms after SIGCONT, must show the second in which it was taken.
+# a screenshot within 300 ms of SIGCONT must show the second in which it was taken.
 # Run under with-xvfb.sh:   stopped.sh PROGRAM SNAPSHOT
 set -uo pipefail
 program=$1
@@ -28,24 +28,39 @@ expected() {
 }
 
 for round in 1 2 3; do
-  # 50 to 150 ms into a second: the tick of that second has drawn, the next is 0.9 s away.
+  # Early in a second, once the window shows it: that second's tick has drawn, and the next
+  # deadline is the next whole second, 0.75 s away or more.
   while :; do
     ms=$((10#$(date +%N) / 1000000))
-    [ "$ms" -ge 50 ] && [ "$ms" -le 150 ] && break
+    if [ "$ms" -ge 20 ] && [ "$ms" -le 250 ]; then
+      now=$(TZ=UTC date +%T)
+      e2e_screenshot "$window" "$E2E_OUT/before-$round.png"
+      ms=$((10#$(date +%N) / 1000000))
+      _e2e_same "$(expected "$now")" "$E2E_OUT/before-$round.png" && [ "$ms" -le 250 ] && break
+    fi
     sleep 0.01
   done
   kill -STOP "$pid"
   sleep 1.3
   kill -CONT "$pid"
-  sleep 0.1
-  before=$(TZ=UTC date +%T)
-  e2e_screenshot "$window" "$E2E_OUT/actual-$round.png"
-  after=$(TZ=UTC date +%T)
-  if _e2e_same "$(expected "$before")" "$E2E_OUT/actual-$round.png" ||
-      _e2e_same "$(expected "$after")" "$E2E_OUT/actual-$round.png"; then
-    e2e_pass "round $round: continued, the window shows $before at once"
+  continued=$(_e2e_now_ms)
+  # Screenshots for 300 ms: the new second must show in them. (Waiting out what was left of
+  # the old timeout, it would come 0.45 s after SIGCONT or later.)
+  shown=
+  while [ $(($(_e2e_now_ms) - continued)) -le 300 ]; do
+    before=$(TZ=UTC date +%T)
+    e2e_screenshot "$window" "$E2E_OUT/actual-$round.png"
+    after=$(TZ=UTC date +%T)
+    if _e2e_same "$(expected "$before")" "$E2E_OUT/actual-$round.png" ||
+        _e2e_same "$(expected "$after")" "$E2E_OUT/actual-$round.png"; then
+      shown=$before
+      break
+    fi
+  done
+  if [ -n "$shown" ]; then
+    e2e_pass "round $round: continued, the window shows $shown within 300 ms"
   else
-    e2e_fail "round $round: 100 ms after SIGCONT the window does not show $before"
+    e2e_fail "round $round: 300 ms after SIGCONT the window still does not show $before"
   fi
 done
 
