@@ -139,11 +139,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--text" && has_value) {
       text = argv[++i];
     } else if (arg == "--dpi" && has_value) {
-      const auto parsed = Whole(std::string_view(argv[++i]), 24, 960);
+      const auto parsed = Whole(std::string_view(argv[++i]), orv::host::kLowestDpi, 960);
       if (!parsed) {
         std::fprintf(stderr,
-                     "orvanta-snapshot: --dpi wants a whole number from 24 to 960, got '%s'\n",
-                     argv[i]);
+                     "orvanta-snapshot: --dpi wants a whole number from %d to 960, got '%s'\n",
+                     orv::host::kLowestDpi, argv[i]);
         return 2;
       }
       dpi = *parsed;

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libsdl2-dev
   libxcb1-dev libxcb-shm0-dev libxcb-icccm4-dev
   libcairo2-dev libxdamage-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils x11-apps imagemagick faketime valgrind locales weston python3
+  xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick faketime valgrind locales weston python3
   desktop-file-utils appstream man-db lintian dpkg-dev zip unzip python3-pefile
 )
 

@@ -72,21 +72,18 @@ void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
 }
 
 // Checked before anything of that size is allocated: a server that reports a huge DPI would
-// otherwise cost gigabytes before the window system refuses the window.
-void CheckFitsScreen(const WindowSpec& request, const Screen& screen) {
+// otherwise cost gigabytes before the window system refuses the window. A window merely
+// larger than the screen is opened: window systems clip it or let it be moved.
+void CheckWindowSize(const WindowSpec& request, const Screen& screen) {
+  if (request.client_width <= kMaxWindowSide && request.client_height <= kMaxWindowSide) return;
   const ScreenMetrics& metrics = screen.Metrics();
-  const std::int32_t max_width = metrics.width > 0 ? metrics.width : kMaxWindowSide;
-  const std::int32_t max_height = metrics.height > 0 ? metrics.height : kMaxWindowSide;
-  if (request.client_width <= std::min(max_width, kMaxWindowSide) &&
-      request.client_height <= std::min(max_height, kMaxWindowSide)) {
-    return;
-  }
-  char line[160];
+  char line[200];
   std::snprintf(line, sizeof line,
-                "a window of %d x %d pixels at %.0f DPI does not fit the screen (%d x %d)",
+                "a window of %d x %d pixels at %.0f DPI is larger than any window system maps "
+                "(%d pixels a side; the screen is %d x %d)",
                 request.client_width, request.client_height,
-                static_cast<double>(1440.0f / screen.TwipsPerPixelY()), metrics.width,
-                metrics.height);
+                static_cast<double>(1440.0f / screen.TwipsPerPixelY()), kMaxWindowSide,
+                metrics.width, metrics.height);
   throw std::runtime_error(line);
 }
 
@@ -161,7 +158,7 @@ Form& Application::Load(std::string_view form_name) {
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
   const WindowSpec request = WindowRequest(def, screen_, project_);
   CheckAtLeastAPixel(def, fc.name);
-  CheckFitsScreen(request, screen_);
+  CheckWindowSize(request, screen_);
 
   std::unique_ptr<Form> owned = fc.make();
   Form& form = *owned;

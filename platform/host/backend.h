@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,29 @@
 namespace orv::host {
 
 using Clock = std::chrono::steady_clock;
-using WallClock = std::chrono::system_clock;
+
+// The time of day, in 64-bit microseconds since 1970: system_clock's nanoseconds end on
+// 2262-04-11, and a clock set past that would show nonsense.
+struct WallClock {
+  using duration = std::chrono::microseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<WallClock>;
+  static constexpr bool is_steady = false;
+
+  static time_point now() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);  // (libfaketime answers it; mingw's winpthreads has it)
+    return time_point(std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_nsec / 1000));
+  }
+  static std::time_t to_time_t(time_point t) noexcept {
+    return static_cast<std::time_t>(
+        std::chrono::floor<std::chrono::seconds>(t.time_since_epoch()).count());
+  }
+  static time_point from_time_t(std::time_t t) noexcept {
+    return time_point(std::chrono::seconds(t));
+  }
+};
 using WindowId = std::int32_t;
 
 struct PixelRect {
@@ -31,11 +54,15 @@ struct ScreenMetrics {
   std::int32_t height = 768;
 };
 
+// The lowest density taken for a display's: below it a window of the usual size would be a
+// few pixels (a resource line cut to "Xft.dpi: 1"), so the figure is unusable.
+inline constexpr int kLowestDpi = 24;
+
 // Twips per pixel at a density in dots per inch, 15 when the figure is unusable. The DPI is
 // taken to whole dots per inch first: X keeps the screen's size in whole millimetres, so
 // 96 DPI comes back as 96.09 or 95.97.
 inline float TwipsPerPixelAt(float dpi) {
-  if (!(dpi >= 1.0f) || !std::isfinite(dpi)) return 15.0f;
+  if (!(dpi >= static_cast<float>(kLowestDpi)) || !std::isfinite(dpi)) return 15.0f;
   return 1440.0f / std::round(dpi);
 }
 

@@ -101,6 +101,9 @@ TEST(X11Dpi, XftDpiIsReadFromTheResourceString) {
       {"Xft.dpi:\t120abc\n", std::nullopt},
       {"Xft.dpi:\t-120\n", std::nullopt},
       {"Xft.dpi:\t0\n", std::nullopt},
+      {"Xft.dpi:\t1\n", std::nullopt},  // below any display's: a line cut short, say
+      {"Xft.dpi:\t23.5\n", std::nullopt},
+      {"Xft.dpi:\t24\n", 24.0f},
       {"Xft.dpi:\tnan\n", std::nullopt},
       {"Xft.dpi:\t120\nXft.dpi:\t144\n", 144.0f},  // the last one wins, as xrdb merges
   };
@@ -113,6 +116,9 @@ TEST(X11Dpi, MillimetresAndTwips) {
   EXPECT_EQ(host::TwipsPerPixelAt(95.97f), 15.0f);
   EXPECT_EQ(host::TwipsPerPixelAt(120.2f), 12.0f);
   EXPECT_EQ(host::TwipsPerPixelAt(0.0f), 15.0f);
+  EXPECT_EQ(host::TwipsPerPixelAt(1.0f), 15.0f);
+  EXPECT_EQ(host::TwipsPerPixelAt(23.0f), 15.0f);
+  EXPECT_EQ(host::TwipsPerPixelAt(24.0f), 60.0f);
 }
 
 TEST(X11Clicks, DoubleClicksFollowTimeDistanceAndButton) {

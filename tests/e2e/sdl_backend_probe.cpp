@@ -89,15 +89,18 @@ int Armed(int, int, const itimerspec*, itimerspec*) { return 0; }
 int main(int argc, char** argv) {
   bool forever = false;
   bool clock_step = false;
+  [[maybe_unused]] bool shm_by_id = false;  // X11 alone
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--forever") == 0) {
       forever = true;
     } else if (std::strcmp(argv[i], "--clock-step") == 0) {
       clock_step = true;
+    } else if (std::strcmp(argv[i], "--shm-by-id") == 0) {
+      shm_by_id = true;
     } else if (std::strcmp(argv[i], "--pattern") == 0 && i + 1 < argc) {
       return WritePpm(Pattern(), argv[i + 1]) ? 0 : 1;
     } else {
-      std::fprintf(stderr, "usage: " PROBE_NAME " [--forever | --clock-step | --pattern FILE]\n");
+      std::fprintf(stderr, "usage: " PROBE_NAME " [--forever | --clock-step | --shm-by-id | --pattern FILE]\n");
       return 2;
     }
   }
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
                             : std::make_unique<orv::backends::posix::ClockStepWatch>();
 #ifdef PROBE_X11
     orv::backends::X11Backend backend({"orvanta", "Orvanta"}, std::move(watch));
+    if (shm_by_id) backend.ShmByIdOnly();
 #else
     orv::backends::SdlBackend backend(PROBE_NAME, std::move(watch));
 #endif

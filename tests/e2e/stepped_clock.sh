@@ -26,8 +26,9 @@ fi
 
 # Each time stands still once set, so the expected picture is exact.
 times=("2026-01-15 10:30:59" "2026-01-15 09:30:59" "2026-01-16 14:45:21" "2026-01-16 13:07:48"
-       "2026-01-15 10:30:59")
-names=("start" "an hour back" "a day forward and more" "back again" "back to the start")
+       "3000-06-01 12:00:00" "2026-01-15 10:30:59")
+names=("start" "an hour back" "a day forward and more" "back again" "past 2262"
+       "back to the start")
 for t in "${times[@]}"; do
   hms=${t#* }
   [ -f "$E2E_OUT/expected-${hms//:/}.png" ] ||
@@ -78,7 +79,7 @@ else
   e2e_fail "the window does not show 10:30:59 at the start"
 fi
 
-for i in 1 2 3 4; do
+for i in 1 2 3 4 5; do
   t=${times[$i]}
   hms=${t#* }
   # Steps fall at different points of the clock's second.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server and returns the command's status.
 #
-#   with-xvfb.sh [--dpi N] [--depth D] [--no-shm] [--second-screen] [--black-root] -- command args...
+#   with-xvfb.sh [--dpi N] [--depth D] [--size WxH] [--no-shm] [--second-screen] [--black-root] -- command args...
 #
-# The server takes the first free display (-displayfd), is 1024x768 at 24 bits (or D),
+# The server takes the first free display (-displayfd), is 1024x768 (or WxH) at 24 bits (or D),
 # offers MIT-SHM unless --no-shm, has a second screen of 640x480 at 16 bits with --second-screen, listens on no
 # TCP port and does not reset when its last client leaves. The command sees DISPLAY and
 # XVFB_PID (to kill the server under it). The server is stopped however this script ends; if
@@ -12,12 +12,13 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: with-xvfb.sh [--dpi N] [--depth D] [--no-shm] [--second-screen] [--black-root] -- command args..." >&2
+  echo "usage: with-xvfb.sh [--dpi N] [--depth D] [--size WxH] [--no-shm] [--second-screen] [--black-root] -- command args..." >&2
   exit 2
 }
 
 dpi=96
 depth=24
+size=1024x768
 root=()
 extensions=()
 screens=()
@@ -25,6 +26,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift 2 ;;
     --depth) [ $# -ge 2 ] || usage; depth=$2; shift 2 ;;
+    --size) [ $# -ge 2 ] || usage; size=$2; shift 2 ;;
     --no-shm) extensions=(-extension MIT-SHM); shift ;;  # as a remote display is
     --second-screen) screens=(-screen 1 640x480x16); shift ;;
     --black-root) root=(-br); shift ;;  # an empty window then never looks like a frame
@@ -35,6 +37,8 @@ done
 [ $# -gt 0 ] || usage
 case "$dpi" in '' | *[!0-9]*) usage ;; esac
 case "$depth" in '' | *[!0-9]*) usage ;; esac
+case "$size" in [0-9]*x[0-9]* ) ;; *) usage ;; esac
+case "$size" in *[!0-9x]* | *x*x*) usage ;; esac
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")
 xvfb_pid=
@@ -67,7 +71,7 @@ trap 'exit 129' HUP
 
 mkfifo "$workdir/displayfd"
 setpriv --pdeathsig TERM \
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "1024x768x$depth" -dpi "$dpi" \
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x$depth" -dpi "$dpi" \
   "${screens[@]}" "${root[@]}" "${extensions[@]}" \
   3>"$workdir/displayfd" >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!

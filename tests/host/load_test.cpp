@@ -112,7 +112,7 @@ TEST_F(LoadTest, AStoredSystemColourFillsTheControlAtLoadResizeAndCls) {
   EXPECT_EQ(app.WindowPixels(form).at(10, 10), kButtonFace);
 }
 
-TEST_F(LoadTest, AWindowLargerThanTheScreenFailsBeforeAnythingIsMade) {
+TEST_F(LoadTest, AWindowLargerThanAnyWindowSystemMapsFailsBeforeAnythingIsMade) {
   ScreenMetrics metrics;
   metrics.twips_per_pixel_x = metrics.twips_per_pixel_y = 0.072f;  // 20000 DPI
   HeadlessBackend dense(metrics);
@@ -121,9 +121,9 @@ TEST_F(LoadTest, AWindowLargerThanTheScreenFailsBeforeAnythingIsMade) {
     app.LoadStartup();
     FAIL() << "expected the load to fail";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(
-        e.what(),
-        "a window of 41667 x 20833 pixels at 20000 DPI does not fit the screen (1024 x 768)");
+    EXPECT_STREQ(e.what(),
+                 "a window of 41667 x 20833 pixels at 20000 DPI is larger than any window "
+                 "system maps (16384 pixels a side; the screen is 1024 x 768)");
   }
   EXPECT_TRUE(dense.windows().empty()) << "no window may be opened";
   EXPECT_TRUE(g_log.empty());
@@ -168,6 +168,22 @@ TEST_F(LoadTest, AWindowUnderAPixelEitherWayIsABadDefinitionBeforeAnythingIsMade
   project.forms[0].definition = definition;
   Application app(backend48, std::move(project));
   EXPECT_EQ(app.WindowPixels(app.LoadStartup()).width, 1);
+}
+
+// Window systems open a window larger than the screen and clip it, or let it be moved.
+TEST_F(LoadTest, AScreenSmallerThanTheWindowStillOpensIt) {
+  struct Case {
+    std::int32_t width, height;
+  } const cases[] = {{264, 400}, {640, 111}, {1, 1}};
+  for (const Case& c : cases) {
+    ScreenMetrics metrics;
+    metrics.width = c.width;
+    metrics.height = c.height;
+    HeadlessBackend small(metrics);
+    Application app(small, MakeProject());
+    EXPECT_NO_THROW(app.LoadStartup()) << c.width << " x " << c.height;
+    EXPECT_EQ(small.windows().size(), 1u) << c.width << " x " << c.height;
+  }
 }
 
 TEST_F(LoadTest, AWindowThatFailsWhileLoadingIsTakenDownWithoutItsUnload) {

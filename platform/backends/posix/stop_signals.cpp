@@ -67,7 +67,18 @@ StopSignals::~StopSignals() {
 void StopSignals::Connected() {
   connected_ = true;
   g_connected = 1;
+  if (g_read_fd >= 0 || masked_) return;
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  if (sigprocmask(SIG_BLOCK, &stops, &wait_mask_) != 0) return;
+  sigdelset(&wait_mask_, SIGINT);
+  sigdelset(&wait_mask_, SIGTERM);
+  masked_ = true;
 }
+
+const sigset_t* StopSignals::WaitMask() const { return masked_ ? &wait_mask_ : nullptr; }
 
 int StopSignals::fd() const { return g_read_fd; }
 

@@ -5,9 +5,14 @@
 //            Until Connected() the handlers end the process at once with 128 + the signal
 //            (a display that never answers must not hold it); a signal ignored at start stays
 //            ignored.
+//            Without a pipe (no descriptors left), Connected() blocks the two signals and
+//            WaitMask() is the mask a ppoll waits under, so that they interrupt the wait,
+//            and only it.
 //   doesn't: restore the old handlers once connected: they stay for the life of the process,
 //            so a signal that comes while the program closes is absorbed, not fatal. (One
 //            destroyed before Connected() puts the old ones back.)
+
+#include <signal.h>
 
 namespace orv::backends::posix {
 
@@ -25,9 +30,13 @@ class StopSignals {
   int fd() const;
   // True once for every batch of signals since the last call.
   bool Take();
+  // The signal mask for a ppoll: nullptr with the pipe, else one letting the signals in.
+  const sigset_t* WaitMask() const;
 
  private:
   bool connected_ = false;
+  bool masked_ = false;
+  sigset_t wait_mask_{};
 };
 
 }  // namespace orv::backends::posix

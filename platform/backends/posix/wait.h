@@ -1,7 +1,9 @@
 #pragma once
 // The real backends' sleep: one ppoll over the window system's connection, the stop signals'
-// pipe and the clock-step timer, until the deadline to the nanosecond (or, without one, until
-// something comes), and what woke it.
+// pipe, the clock-step timer and a timer at the deadline (absolute on the monotonic clock, so
+// a stopped and continued process wakes at once once it passed), until the deadline to the
+// nanosecond (or, without one, until something comes), and what woke it. Without the pipe
+// the stop signals interrupt the ppoll itself (StopSignals::WaitMask).
 
 #include <chrono>
 #include <optional>

@@ -1,5 +1,10 @@
 #include "platform/backends/x11/connection.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +29,59 @@ const char* Reason(int error) {
   }
 }
 
+// libxcb writes a refusing server's reason ("Maximum number of clients reached", an
+// authorisation refused) straight to stderr, without a line end. While connecting, stderr
+// is a memfd, so that the reason becomes part of our one line. It costs one descriptor for
+// the moment: Release() says whether it held one.
+class CaughtStderr {
+ public:
+  CaughtStderr() {
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_ < 0) return;
+    const int caught = memfd_create("orvanta-stderr", MFD_CLOEXEC);
+    if (caught < 0 || dup2(caught, STDERR_FILENO) < 0) {
+      if (caught >= 0) close(caught);
+      close(saved_);
+      saved_ = -1;
+      return;
+    }
+    close(caught);
+  }
+  ~CaughtStderr() { Release(); }
+  CaughtStderr(const CaughtStderr&) = delete;
+  CaughtStderr& operator=(const CaughtStderr&) = delete;
+
+  // Puts stderr back; what was written meanwhile, on one line.
+  std::string Release() {
+    if (saved_ < 0) return "";
+    char buffer[256];
+    const ssize_t n = pread(STDERR_FILENO, buffer, sizeof buffer, 0);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+    std::string text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (char& ch : text) {
+      if (ch == '\n' || ch == '\r') ch = ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  bool held() const { return saved_ >= 0; }
+
+ private:
+  int saved_ = -1;
+};
+
+// Why a connection could not even be tried: no descriptor left (a socket is one).
+std::string DescriptorShortage() {
+  const int fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd >= 0) {
+    close(fd);
+    return "";
+  }
+  return errno == EMFILE || errno == ENFILE ? std::strerror(errno) : "";
+}
+
 }  // namespace
 
 Connection::Connection() {
@@ -34,12 +92,25 @@ Connection::Connection() {
   }
   name_ = display;
   int screen_number = 0;
-  c_ = xcb_connect(nullptr, &screen_number);
+  std::string refused;
+  {
+    CaughtStderr caught;
+    c_ = xcb_connect(nullptr, &screen_number);
+    const bool held = caught.held();
+    refused = caught.Release();
+    // The descriptor it held may have been the one the socket lacked: again without it.
+    if (held && refused.empty() && xcb_connection_has_error(c_) == XCB_CONN_ERROR) {
+      xcb_disconnect(c_);
+      c_ = xcb_connect(nullptr, &screen_number);
+    }
+  }
   if (const int error = xcb_connection_has_error(c_)) {
     xcb_disconnect(c_);
     c_ = nullptr;
-    const std::string why = error == XCB_CONN_ERROR ? "" : std::string(" (") + Reason(error) + ")";
-    throw std::runtime_error("cannot connect to display \"" + name_ + "\"" + why);
+    std::string why = error == XCB_CONN_ERROR ? refused : Reason(error);
+    if (why.empty()) why = DescriptorShortage();
+    throw std::runtime_error("cannot connect to display \"" + name_ + "\"" +
+                             (why.empty() ? "" : " (" + why + ")"));
   }
   for (auto it = xcb_setup_roots_iterator(setup()); it.rem; xcb_screen_next(&it), --screen_number) {
     if (screen_number == 0) screen_ = it.data;

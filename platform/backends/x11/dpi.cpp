@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/host/backend.h"
+
 namespace orv::backends::x11 {
 namespace {
 
@@ -26,7 +28,7 @@ std::optional<float> XftDpi(std::string_view resources) {
     double dpi = 0.0;
     const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
     if (error != std::errc{} || rest != value.data() + value.size() || !std::isfinite(dpi) ||
-        dpi <= 0.0 || dpi > 1e6) {
+        dpi < host::kLowestDpi || dpi > 1e6) {
       found.reset();  // the last entry wins, even a bad one
       continue;
     }

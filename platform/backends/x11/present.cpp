@@ -1,7 +1,9 @@
 #include "platform/backends/x11/present.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
@@ -11,23 +13,66 @@
 namespace orv::backends::x11 {
 
 Frame::Frame(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format,
-             std::int32_t width, std::int32_t height, bool shm)
+             std::int32_t width, std::int32_t height, Shm shm)
     : c_(c), window_(window), gc_(xcb_generate_id(c)), format_(format), width_(width),
       height_(height), stride_(format.RowBytes(width)) {
   const std::uint32_t no_exposures = 0;
   xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &no_exposures);
-  if (!shm || !AttachShm()) {
-    memory_.assign(stride_ * static_cast<std::size_t>(height_), 0);
+  shm_size_ = stride_ * static_cast<std::size_t>(height_);
+  if (shm == Shm::kAny && AttachByFd()) {
+    method_ = Method::kShmByFd;
+  } else if (shm != Shm::kNone && AttachById()) {
+    method_ = Method::kShmById;
+  } else {
+    memory_.assign(shm_size_, 0);
     data_ = memory_.data();
     // (A round trip the first time: it asks for BIG-REQUESTS.)
     max_request_bytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(c_)) * 4u;
   }
 }
 
+namespace {
+
+bool ServerTakesFds(xcb_connection_t* c) {
+  xcb_shm_query_version_reply_t* v = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+  const bool fds = v != nullptr && (v->major_version > 1 || (v->major_version == 1 && v->minor_version >= 2));
+  std::free(v);
+  return fds;
+}
+
+}  // namespace
+
+// Our own memory, passed as an fd: the server maps what we map, in any namespace.
+bool Frame::AttachByFd() {
+  if (!ServerTakesFds(c_)) return false;
+  const int fd = memfd_create("orvanta-frame", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  void* addr = MAP_FAILED;
+  if (ftruncate(fd, static_cast<off_t>(shm_size_)) == 0) {
+    addr = mmap(nullptr, shm_size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  }
+  if (addr == MAP_FAILED) {
+    ::close(fd);
+    return false;
+  }
+  const std::uint32_t seg = xcb_generate_id(c_);
+  // xcb closes the fd once it is sent (or cannot be).
+  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_fd_checked(c_, seg, fd, 0));
+  if (error != nullptr || xcb_connection_has_error(c_)) {
+    std::free(error);
+    munmap(addr, shm_size_);
+    return false;
+  }
+  shm_seg_ = seg;
+  shm_addr_ = addr;
+  data_ = static_cast<std::uint8_t*>(addr);
+  return true;
+}
+
 // A private segment, attached by the server and then marked for removal, so it goes away
-// with us however we end.
-bool Frame::AttachShm() {
-  const int id = shmget(IPC_PRIVATE, stride_ * static_cast<std::size_t>(height_), IPC_CREAT | 0600);
+// with us however we end; kept only if the server's segment of that id is ours.
+bool Frame::AttachById() {
+  const int id = shmget(IPC_PRIVATE, shm_size_, IPC_CREAT | 0600);
   if (id < 0) return false;
   void* addr = shmat(id, nullptr, 0);
   if (addr == reinterpret_cast<void*>(-1)) {
@@ -46,15 +91,53 @@ bool Frame::AttachShm() {
   shm_seg_ = seg;
   shm_addr_ = addr;
   data_ = static_cast<std::uint8_t*>(addr);
-  return true;
+  if (ServerWritesOurs()) return true;
+  xcb_shm_detach(c_, shm_seg_);
+  shmdt(shm_addr_);
+  shm_seg_ = 0;
+  shm_addr_ = nullptr;
+  data_ = nullptr;
+  return false;
+}
+
+// The server copies a pixel it knows into the segment; it is ours if we then find it there.
+bool Frame::ServerWritesOurs() {
+  const std::size_t bytes = format_.bits_per_pixel / 8u;
+  std::vector<std::uint8_t> marker(format_.RowBytes(1));
+  for (std::size_t i = 0; i < marker.size(); ++i) marker[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 0x3C));
+  const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+  xcb_create_pixmap(c_, format_.depth, pixmap, window_, 1, 1);
+  xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, 1, 1, 0, 0, 0, format_.depth,
+                static_cast<std::uint32_t>(marker.size()), marker.data());
+  // What the server holds (the pad bits its own), read back the plain way.
+  bool ours = false;
+  xcb_get_image_reply_t* plain = xcb_get_image_reply(
+      c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, 1, 1, ~0u), nullptr);
+  if (plain != nullptr && static_cast<std::size_t>(xcb_get_image_data_length(plain)) >= bytes) {
+    const std::uint8_t* expected = xcb_get_image_data(plain);
+    for (std::size_t i = 0; i < bytes; ++i) data_[i] = static_cast<std::uint8_t>(~expected[i]);
+    xcb_shm_get_image_reply_t* shm = xcb_shm_get_image_reply(
+        c_, xcb_shm_get_image(c_, pixmap, 0, 0, 1, 1, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, shm_seg_, 0),
+        nullptr);
+    ours = shm != nullptr && std::memcmp(data_, expected, bytes) == 0;
+    std::free(shm);
+  }
+  std::free(plain);
+  xcb_free_pixmap(c_, pixmap);
+  std::memset(data_, 0, bytes);
+  return ours;
 }
 
 Frame::~Frame() {
   if (shm_seg_ != 0) {
-    // The server keeps its own mapping until it handles the detach; the segment, already
+    // The server keeps its own mapping until it handles the detach; a segment, already
     // marked for removal, goes once both are gone.
     xcb_shm_detach(c_, shm_seg_);
-    shmdt(shm_addr_);
+    if (method_ == Method::kShmByFd) {
+      munmap(shm_addr_, shm_size_);
+    } else {
+      shmdt(shm_addr_);
+    }
   }
   xcb_free_gc(c_, gc_);
 }

@@ -1,7 +1,11 @@
 #pragma once
-// A window's picture in the server's pixel format, and how it reaches the screen: through a
-// shared-memory segment (MIT-SHM) when the server offers it and can attach ours, with plain
+// A window's picture in the server's pixel format, and how it reaches the screen: through
+// shared memory (MIT-SHM) when the server offers it and provably reads our memory, with plain
 // PutImage otherwise (a remote display has no shared memory with us).
+//   Shared memory goes by fd (MIT-SHM 1.2: a memfd, which names our memory wherever the
+//   server runs). A server without fds gets a System V segment id, which names another
+//   segment when it runs in another IPC namespace (a container sharing only the X socket): it
+//   is used only once the server has written a pixel into it that we then read.
 //   does:    Update converts a rectangle of the host's pixels into the picture; Put sends a
 //            rectangle of the picture to the window (for a present or an Expose); both clip
 //            to the picture.
@@ -20,14 +24,15 @@ namespace orv::backends::x11 {
 
 class Frame {
  public:
-  // `shm` says whether to try shared memory; used() tells whether it is in use.
+  enum class Shm { kNone, kById, kAny };  // what to try; kById: the older servers' way alone
+  enum class Method { kPutImage, kShmById, kShmByFd };
   Frame(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format, std::int32_t width,
-        std::int32_t height, bool shm);
+        std::int32_t height, Shm shm);
   ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
-  bool shm() const { return shm_seg_ != 0; }
+  Method method() const { return method_; }
   void Update(const raster::Surface& pixels, host::PixelRect rect);
   void Put(host::PixelRect rect) { PutTo(window_, rect); }
   // The same into another drawable of the window's depth (a pixmap).
@@ -35,7 +40,9 @@ class Frame {
 
  private:
   host::PixelRect Clip(host::PixelRect rect) const;
-  bool AttachShm();
+  bool AttachByFd();
+  bool AttachById();
+  bool ServerWritesOurs();
 
   xcb_connection_t* c_;
   xcb_window_t window_;
@@ -49,6 +56,8 @@ class Frame {
   std::size_t max_request_bytes_ = 0;
   std::uint32_t shm_seg_ = 0;
   void* shm_addr_ = nullptr;
+  std::size_t shm_size_ = 0;
+  Method method_ = Method::kPutImage;
 };
 
 }  // namespace orv::backends::x11

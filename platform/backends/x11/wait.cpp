@@ -40,7 +40,12 @@ host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadlin
 
 std::optional<host::Event> X11Backend::Translate(const xcb_generic_event_t& event) {
   host::WindowId id = 0;
-  switch (event.response_type & 0x7F) {
+  const std::uint8_t type = event.response_type & 0x7F;
+  // Any client may send any event (SendEvent sets the top bit): a structure event is the
+  // truth only from the server. (WM_DELETE_WINDOW is always sent, so a client message is not.)
+  const bool forged = (event.response_type & 0x80) != 0;
+  if (forged && (type == XCB_DESTROY_NOTIFY || type == XCB_CONFIGURE_NOTIFY)) return std::nullopt;
+  switch (type) {
     case 0:  // an error: a request that named a window gone from outside, say; nothing to do
       return std::nullopt;
     case XCB_EXPOSE: {

@@ -12,12 +12,26 @@
 namespace orv::backends {
 namespace {
 
-std::string Property(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-  if (reply == nullptr) return "";
-  std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
-                   static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-  std::free(reply);
+// A string property read whole, 256 KiB a request (a desktop's resource database can be
+// larger). Should a request fail part way, a last line without its end is left out: a cut
+// "Xft.dpi: 120" would read as 1.
+std::string Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom) {
+  constexpr std::uint32_t kLongs = 1 << 16;
+  std::string text;
+  for (std::uint32_t offset = 0;;) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom, XCB_ATOM_STRING, offset, kLongs), nullptr);
+    if (reply == nullptr) break;
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+    text.append(static_cast<const char*>(xcb_get_property_value(reply)), length);
+    const bool more = reply->bytes_after != 0;
+    std::free(reply);
+    if (!more) return text;
+    if (length != std::size_t{kLongs} * 4) break;  // not a whole piece: the server changed it
+    offset += kLongs;
+  }
+  const auto end = text.rfind('\n');
+  text.resize(end == std::string::npos ? 0 : end + 1);
   return text;
 }
 
@@ -42,12 +56,9 @@ host::ScreenMetrics X11Backend::Metrics() {
   xcb_connection_t* c = connection_.get();
   const xcb_screen_t* screen = connection_.screen();
   if (!dpi_) {
-    const auto all = xcb_get_property(c, 0, connection_.first_screen()->root,
-                                      XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
-    const auto own = xcb_get_property(c, 0, screen->root, connection_.atoms().screen_resources,
-                                      XCB_ATOM_STRING, 0, 1 << 16);
-    const std::string desktop = Property(c, all);
-    const std::string mine = Property(c, own);
+    const std::string desktop =
+        Property(c, connection_.first_screen()->root, XCB_ATOM_RESOURCE_MANAGER);
+    const std::string mine = Property(c, screen->root, connection_.atoms().screen_resources);
     // Without Xft.dpi, each direction from its own millimetres, as X clients take them.
     dpi_ = x11::XftDpi(mine);
     if (!dpi_) dpi_ = x11::XftDpi(desktop);
@@ -72,9 +83,11 @@ host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
     throw std::invalid_argument("window size must be positive");
   }
   xcb_connection_t* c = connection_.get();
+  using Shm = x11::Frame::Shm;
+  using Method = x11::Frame::Method;
   if (!shm_) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
-    shm_ = ext != nullptr && ext->present;
+    shm_ = ext == nullptr || !ext->present ? Shm::kNone : shm_by_id_only_ ? Shm::kById : Shm::kAny;
   }
   Window window;
   window.xid = x11::CreateWindow(connection_, format_, request, program_);
@@ -82,7 +95,8 @@ host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
   window.height = request.client_height;
   window.frame = std::make_unique<x11::Frame>(c, window.xid, format_, window.width, window.height,
                                               *shm_);
-  shm_ = window.frame->shm();
+  method_ = window.frame->method();
+  shm_ = method_ == Method::kShmByFd ? Shm::kAny : method_ == Method::kShmById ? Shm::kById : Shm::kNone;
   return windows_.Add(std::move(window));
 }
 
@@ -127,7 +141,12 @@ void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
 
 const char* X11Backend::PresentMethod() const {
   if (!shm_) return "none";
-  return *shm_ ? "shm" : "put-image";
+  switch (method_) {
+    case x11::Frame::Method::kShmByFd: return "shm-fd";
+    case x11::Frame::Method::kShmById: return "shm-id";
+    case x11::Frame::Method::kPutImage: break;
+  }
+  return "put-image";
 }
 
 X11Backend::Window* X11Backend::Find(xcb_window_t xid, host::WindowId* id) {

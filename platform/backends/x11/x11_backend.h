@@ -50,8 +50,10 @@ class X11Backend : public host::Backend {
   host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
   host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
 
-  // "shm" or "put-image" once a window is open, for tests and measurements.
+  // "shm-fd", "shm-id" or "put-image" once a window is open, for tests and measurements.
   const char* PresentMethod() const;
+  // For tests of the older servers' way: shared memory by segment id alone, never by fd.
+  void ShmByIdOnly() { shm_by_id_only_ = true; }
 
  private:
   struct Window {
@@ -72,7 +74,10 @@ class X11Backend : public host::Backend {
   std::unique_ptr<posix::ClockStepWatch> clock_;
   std::optional<float> dpi_, dpi_y_;  // once Metrics has asked
   WindowTable<Window> windows_;
-  std::optional<bool> shm_;  // decided by the first window's attach
+  // What the next window tries, decided by the first window's attach.
+  std::optional<x11::Frame::Shm> shm_;
+  x11::Frame::Method method_ = x11::Frame::Method::kPutImage;
+  bool shm_by_id_only_ = false;
   CloseQueue pending_close_;
   x11::ClickCounter clicks_;
 };

@@ -2,13 +2,79 @@
 
 #include "platform/host/time_of_day.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/model/failure.h"
 
 namespace orv::host {
 
+namespace {
+
+// The file the C library reads the zone from: TZ's file (a leading colon allowed, a name
+// under TZDIR), /etc/localtime without TZ; empty for TZ="" (UTC).
+std::string ZonePath() {
+  const char* tz = std::getenv("TZ");
+  if (tz == nullptr) return "/etc/localtime";
+  if (*tz == ':') ++tz;
+  if (*tz == '\0') return {};
+  if (*tz == '/') return tz;
+  const char* dir = std::getenv("TZDIR");
+  return std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" + tz;
+}
+
+struct ZoneIdentity {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+
+  bool operator==(const ZoneIdentity& o) const {
+    if (path != o.path || exists != o.exists) return false;
+    if (!exists) return true;
+    return st.st_dev == o.st.st_dev && st.st_ino == o.st.st_ino && st.st_size == o.st.st_size &&
+           st.st_mtim.tv_sec == o.st.st_mtim.tv_sec && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec &&
+           st.st_ctim.tv_sec == o.st.st_ctim.tv_sec && st.st_ctim.tv_nsec == o.st.st_ctim.tv_nsec;
+  }
+};
+
+// glibc reads a zone once for each value of TZ: a zone file replaced or rewritten under the
+// same name (a desktop's change of zone) would never be seen. So each reading of the time
+// looks at the file (one stat through any links, at the tick that reads the time anyway) and
+// when it changed makes the library forget the zone it has: TZ set to another zone and back.
+// This changes the environment for a moment, as the host's own thread reads the time.
+void FollowZoneFile() {
+  static ZoneIdentity last;
+  static bool known = false;
+  ZoneIdentity now;
+  now.path = ZonePath();
+  now.exists = !now.path.empty() && ::stat(now.path.c_str(), &now.st) == 0;
+  if (known && now == last) return;
+  const bool first = !known;
+  last = now;
+  known = true;
+  if (first) {
+    tzset();
+    return;
+  }
+  const char* tz = std::getenv("TZ");
+  const std::string saved = tz != nullptr ? tz : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  if (tz != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+}  // namespace
+
 std::string FormatTimeOfDay(WallClock::time_point when) {
+  FollowZoneFile();
   const std::time_t t = WallClock::to_time_t(when);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) {
