@@ -21,7 +21,7 @@
 
 #include "platform/backends/posix/clock_step.h"
 #include "platform/backends/posix/stop_signals.h"
-#include "platform/backends/x11/clicks.h"
+#include "platform/backends/posix/clicks.h"
 #include "platform/backends/x11/connection.h"
 #include "platform/backends/x11/format.h"
 #include "platform/backends/x11/present.h"
@@ -74,7 +74,7 @@ class X11Backend : public host::Backend {
   host::WindowId next_id_ = 1;
   std::optional<bool> shm_;  // decided by the first window's attach
   std::deque<host::WindowId> pending_close_;
-  x11::ClickCounter clicks_;
+  posix::ClickCounter clicks_;
 };
 
 }  // namespace orv::backends
