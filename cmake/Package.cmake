@@ -63,10 +63,10 @@ orvanta_export(orv_definition definition DEPENDS nlohmann_json)
 orvanta_export(orv_host host)
 orvanta_export(orv_lcd lcd)
 orvanta_export(orv_headless headless DEPENDS PNG)
-if(TARGET orv_sdl)
+if(TARGET orv_desktop)
   orvanta_export(orv_posix posix)
   orvanta_export(orv_x11 x11 PKG_CONFIG XCB ${ORVANTA_XCB_MODULES})
-  orvanta_export(orv_sdl sdl DEPENDS SDL2 X11)
+  orvanta_export(orv_wayland wayland PKG_CONFIG WAYLAND ${ORVANTA_WAYLAND_MODULES})
   orvanta_export(orv_desktop desktop)
 endif()
 
@@ -74,17 +74,14 @@ endif()
 if(TARGET orvanta)
   orvanta_strip_installed(orvanta bin)
 endif()
-if(TARGET orvanta-sdl)
-  orvanta_strip_installed(orvanta-sdl ${ORVANTA_MODULE_DESTINATION})
-endif()
 
 # Every header of the control and the platform, in the source tree's layout, so the
 # includes read the same inside this tree and outside it.
 # The Windows program's folders are not the Linux package's, and the definition reader's own
 # headers (definition_*.h) are no part of its interface.
 set(header_excludes PATTERN win32 EXCLUDE PATTERN gdi EXCLUDE PATTERN "definition_*.h" EXCLUDE)
-if(NOT TARGET orv_sdl)
-  foreach(backend sdl x11 posix desktop)
+if(NOT TARGET orv_desktop)
+  foreach(backend wayland x11 posix desktop)
     list(APPEND header_excludes PATTERN ${backend} EXCLUDE)
   endforeach()
 endif()

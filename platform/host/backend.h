@@ -1,6 +1,6 @@
 #pragma once
-// What the host needs of a window system. The host owns this interface; the headless and SDL
-// backends implement it, and nothing above the host knows which one runs.
+// What the host needs of a window system. The host owns this interface; the headless, X11,
+// Wayland and Win32 backends implement it, and nothing above the host knows which one runs.
 
 #include <chrono>
 #include <cmath>

@@ -5,7 +5,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PR
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(f bin/orvanta lib/orvanta/orvanta-sdl.so share/applications/orvanta.desktop
+foreach(f bin/orvanta share/applications/orvanta.desktop
           share/icons/hicolor/16x16/apps/orvanta.png share/icons/hicolor/32x32/apps/orvanta.png
           share/orvanta/orvanta.ico)
   if(NOT EXISTS "${PREFIX}/${f}")
