@@ -12,6 +12,9 @@
 #   wayland.sh clicks  CLICK_PROBE           Click and DblClick as on X11
 #   wayland.sh close   UNLOAD_PROBE          the title bar's close button unloads, status 0
 #   wayland.sh signals UNLOAD_PROBE          SIGTERM and SIGINT unload, status 0
+#   wayland.sh stop-signals ORVANTA          a burst of them closes once, status 0; while
+#                                            connecting to a compositor that never answers
+#                                            they end it at once, 143 / 130
 #   wayland.sh lost    ORVANTA               weston gone: one line, status 1
 set -uo pipefail
 
@@ -214,6 +217,49 @@ case $case in
         e2e_fail "$action: status $status; stdout: $(paste -sd' ' "$E2E_OUT/$action.out"); stderr: $(cat "$E2E_OUT/$action.err")"
       fi
     done
+    ;;
+  stop-signals)
+    orvanta=$1
+    for sig in TERM INT; do
+      on_wayland "burst-$sig" "" "$orvanta"
+      pid=$E2E_PID
+      origin >/dev/null || e2e_fail "burst-$sig: no window"
+      for _ in $(seq 200); do kill -"$sig" "$pid" 2>/dev/null || break; done
+      status=0
+      e2e_wait_exit "$pid" 5 || status=$?
+      [ "$status" -eq 0 ] && [ ! -s "$E2E_OUT/burst-$sig.err" ] &&
+        e2e_pass "200 SIG$sig in a burst: one close, status 0, nothing printed" ||
+        e2e_fail "200 SIG$sig in a burst: expected status 0 and silence, got $status: $(cat "$E2E_OUT/burst-$sig.err")"
+    done
+    # A compositor that accepts the connection and never answers.
+    python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1]); s.listen(8)
+held = []
+while True:
+    c, _ = s.accept(); held.append(c)
+' "$runtime/silent" &
+    silent_pid=$!
+    for _ in $(seq 50); do [ -S "$runtime/silent" ] && break; sleep 0.05; done
+    for run in TERM:143 INT:130; do
+      sig=${run%:*} expected=${run#*:}
+      e2e_start "silent-$sig" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=silent "$orvanta"
+      pid=$E2E_PID
+      sleep 0.5
+      if ! _e2e_running "$pid"; then
+        e2e_fail "a silent compositor: expected the program to be stuck connecting; stderr: $(cat "$E2E_OUT/silent-$sig.err")"
+        continue
+      fi
+      kill -"$sig" "$pid"
+      status=0
+      e2e_wait_exit "$pid" 2 || status=$?
+      [ "$status" -eq "$expected" ] &&
+        e2e_pass "a compositor that never answers: SIG$sig ends it at once, status $status" ||
+        e2e_fail "a compositor that never answers: expected status $expected within 2 s of SIG$sig, got $status"
+    done
+    kill "$silent_pid" 2>/dev/null
+    wait "$silent_pid" 2>/dev/null
     ;;
   lost)
     orvanta=$1
