@@ -5,8 +5,9 @@
 # with-xvfb.sh, one case at a time:
 #
 #   wayland.sh window  ORVANTA SNAPSHOT      the pixels equal the headless rendering, from
-#                                            the first picture seen; SIGTERM and SIGINT
-#                                            close it with status 0, one thread throughout
+#                                            the first picture seen, and as the clock runs;
+#                                            SIGTERM and SIGINT close it with status 0, one
+#                                            thread throughout
 #   wayland.sh scale-2 ORVANTA SNAPSHOT      an output of scale 2 is 192 DPI: the headless
 #                                            rendering at 192 DPI, pixel for pixel
 #   wayland.sh clicks  CLICK_PROBE           Click and DblClick as on X11
@@ -99,7 +100,7 @@ cut_window() {  # cut_window OUTPUT.png WINDOW.png SIZE
 window_image() {  # window_image NAME EXPECTED [first]
   local name=$1 expected=$2 first=${3:-} deadline size
   size=$(identify -format '%wx%h' "$E2E_OUT/headless.png")
-  deadline=$(_e2e_deadline_ms 5)
+  deadline=$(_e2e_deadline_ms 8)
   while :; do
     if import -silent -window "$output" "png:$E2E_OUT/$name-output.png"; then
       if cut_window "$E2E_OUT/$name-output.png" "$E2E_OUT/$name.png" "$size" &&
@@ -143,17 +144,34 @@ case $case in
     convert "$E2E_OUT/headless.png" -shave "${shave}x${shave}" "$E2E_OUT/expected.png"
     runs=("no-x::TERM" "unreachable-x::9999:INT")
     [ "$case" = scale-2 ] && runs=("scale-2::TERM")
+    [ "$case" = window ] && runs+=("running::TERM")
+    "$snapshot" --time 10:31:02 --dpi "$dpi" --out "$E2E_OUT/later.png" ||
+      e2e_fail "orvanta-snapshot failed"
     for run in "${runs[@]}"; do
       name=${run%%:*} rest=${run#*:} signal=${run##*:}
       display=${rest%:*}
       what="Wayland (scale $scale) with ${display:+an unreachable DISPLAY=$display}"
       [ -n "$display" ] || what="Wayland (scale $scale) with no DISPLAY"
-      on_wayland "$name" "$display" env "${frozen[@]}" "$orvanta"
-      pid=$E2E_PID
-      if window_image "$name" "$E2E_OUT/expected.png" first; then
-        e2e_pass "$what: the first picture shown is the headless rendering at $dpi DPI, pixel for pixel"
+      if [ "$name" = running ]; then
+        # The clock runs from 10:30:59: its fourth picture has gone through both of the
+        # window's buffers, each catching up on the other's changes.
+        what="Wayland (scale $scale), the clock running"
+        on_wayland "$name" "" env LD_PRELOAD="$libfaketime" FAKETIME="@2026-01-15 10:30:59" \
+          FAKETIME_DONT_FAKE_MONOTONIC=1 "$orvanta"
+        pid=$E2E_PID
+        if window_image "$name" "$E2E_OUT/later.png"; then
+          e2e_pass "$what: 10:31:02 shows as the headless rendering, pixel for pixel"
+        else
+          e2e_fail "$what: 10:31:02 never showed as the headless rendering; stderr: $(cat "$E2E_OUT/$name.err")"
+        fi
       else
-        e2e_fail "$what: no window like the headless rendering; stderr: $(cat "$E2E_OUT/$name.err")"
+        on_wayland "$name" "$display" env "${frozen[@]}" "$orvanta"
+        pid=$E2E_PID
+        if window_image "$name" "$E2E_OUT/expected.png" first; then
+          e2e_pass "$what: the first picture shown is the headless rendering at $dpi DPI, pixel for pixel"
+        else
+          e2e_fail "$what: no window like the headless rendering; stderr: $(cat "$E2E_OUT/$name.err")"
+        fi
       fi
       threads=$(ls "/proc/$pid/task" 2>/dev/null | wc -l)
       [ "$threads" -eq 1 ] && e2e_pass "$what: one thread" || e2e_fail "$what: $threads threads"

@@ -13,9 +13,6 @@ Window::Window(Registry& registry, libdecor* decor, const host::WindowSpec& spec
     : registry_(registry), width_(spec.client_width), height_(spec.client_height),
       logical_width_(width_), logical_height_(height_), on_close_(std::move(on_close)) {
   buffers_ = std::make_unique<Buffers>(registry.shm, width_, height_);
-  buffers_->on_release = [this] {
-    if (!pending_.empty() && last_pixels_ != nullptr) Present(*last_pixels_, pending_);
-  };
   surface_ = wl_compositor_create_surface(registry.compositor);
   static const wl_surface_listener surface_listener = {Enter, Leave};
   wl_surface_add_listener(surface_, &surface_listener, this);
@@ -55,18 +52,10 @@ void Window::Show() {
 }
 
 void Window::Present(const raster::Surface& pixels, host::PixelRect rect) {
-  last_pixels_ = &pixels;
-  wl_buffer* buffer = buffers_->Write(pixels, rect);
-  if (buffer == nullptr) {
-    // Both held: presented whole-rectangle once one comes back.
-    pending_ = pending_.empty() ? rect : host::PixelRect{0, 0, width_, height_};
-    return;
-  }
-  pending_ = {};
+  buffers_->Write(pixels, rect);
   if (!configured_) return;  // the first configure attaches it
-  wl_surface_attach(surface_, buffer, 0, 0);
+  wl_surface_attach(surface_, buffers_->Swap(), 0, 0);
   wl_surface_damage_buffer(surface_, rect.x, rect.y, rect.width, rect.height);
-  buffers_->Hold();
   wl_surface_commit(surface_);
   Flush();
 }
@@ -77,9 +66,8 @@ void Window::Configure(libdecor_frame*, libdecor_configuration* configuration, v
   self->CommitState(configuration);
   if (!self->configured_) {
     self->configured_ = true;
-    wl_surface_attach(self->surface_, self->buffers_->Current(), 0, 0);
+    wl_surface_attach(self->surface_, self->buffers_->Swap(), 0, 0);
     wl_surface_damage_buffer(self->surface_, 0, 0, self->width_, self->height_);
-    self->buffers_->Hold();
   }
   wl_surface_commit(self->surface_);
   self->Flush();

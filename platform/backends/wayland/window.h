@@ -61,8 +61,6 @@ class Window {
   std::uint32_t scale120_ = 120;
   bool fractional_ = false;  // the compositor sends a preferred scale
   bool configured_ = false;
-  host::PixelRect pending_;  // presented while both buffers were held
-  const raster::Surface* last_pixels_ = nullptr;
   std::set<wl_output*> on_;
   std::function<void()> on_close_;
   wl_surface* surface_ = nullptr;
