@@ -17,8 +17,16 @@
 #                                            connecting to a compositor that never answers
 #                                            they end it at once, 143 / 130
 #   wayland.sh lost    ORVANTA               weston gone: one line, status 1
+#
+# With --headless first, weston's headless backend instead, with no X server at all (for the
+# cases that take no screenshot and click nothing: signals, lost).
 set -uo pipefail
 
+backend=x11
+if [ "$1" = --headless ]; then
+  backend=headless
+  shift
+fi
 case=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,7 +60,7 @@ startup-animation=none
 focus-animation=none
 INI
 start_weston() {
-  XDG_RUNTIME_DIR=$runtime setpriv --pdeathsig TERM weston --backend=x11-backend.so --use-pixman \
+  XDG_RUNTIME_DIR=$runtime setpriv --pdeathsig TERM weston --backend=$backend-backend.so --use-pixman \
     --socket=orvanta-test --width=400 --height=300 --scale="$scale" --config="$runtime/weston.ini" \
     >"$E2E_OUT/weston.log" 2>&1 &
   weston_pid=$!
@@ -61,6 +69,7 @@ start_weston() {
     e2e_fail "weston did not start: $(tail -5 "$E2E_OUT/weston.log")"
     e2e_finish
   fi
+  [ "$backend" = x11 ] || return 0
   output=$(xdotool search --sync --class weston | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$output")"
   output_width=$WIDTH output_height=$HEIGHT
