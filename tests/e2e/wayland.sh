@@ -10,6 +10,9 @@
 #                                            thread throughout
 #   wayland.sh scale-2 ORVANTA SNAPSHOT      an output of scale 2 is 192 DPI: the headless
 #                                            rendering at 192 DPI, pixel for pixel
+#   wayland.sh two-outputs ORVANTA SNAPSHOT  outputs of scale 1 and 2: 192 DPI, and on the
+#                                            scale-1 output the buffer scale follows it (the
+#                                            192 DPI rendering one for one, not halved)
 #   wayland.sh clicks  CLICK_PROBE           Click and DblClick as on X11
 #   wayland.sh close   UNLOAD_PROBE          the title bar's close button unloads, status 0
 #   wayland.sh signals UNLOAD_PROBE          SIGTERM and SIGINT unload, status 0
@@ -34,8 +37,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 echo "output in $E2E_OUT"
 
-scale=1
-[ "$case" = scale-2 ] && scale=2
+scale=1    # of the output the window is on
+density=1  # the host's DPI / 96
+case $case in
+  scale-2) scale=2 density=2 ;;
+  two-outputs) density=2 ;;
+esac
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/wayland.XXXXXX")
 chmod 700 "$runtime"
 weston_pid=
@@ -59,9 +66,15 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 INI
+size=(--width=400 --height=300 --scale="$scale")
+if [ "$case" = two-outputs ]; then
+  size=(--output-count=2)
+  printf '[output]\nname=screen0\nmode=1000x500\nscale=1\n[output]\nname=screen1\nmode=200x150\nscale=2\n' \
+    >>"$runtime/weston.ini"
+fi
 start_weston() {
   XDG_RUNTIME_DIR=$runtime setpriv --pdeathsig TERM weston --backend=$backend-backend.so --use-pixman \
-    --socket=orvanta-test --width=400 --height=300 --scale="$scale" --config="$runtime/weston.ini" \
+    --socket=orvanta-test "${size[@]}" --config="$runtime/weston.ini" \
     >"$E2E_OUT/weston.log" 2>&1 &
   weston_pid=$!
   for _ in $(seq 100); do [ -S "$runtime/orvanta-test" ] && break; sleep 0.05; done
@@ -71,6 +84,16 @@ start_weston() {
   fi
   [ "$backend" = x11 ] || return 0
   output=$(xdotool search --sync --class weston | head -n 1)
+  if [ "$case" = two-outputs ]; then
+    # screen0 is what is looked at; screen1 goes where it covers none of it that matters.
+    local w
+    for w in $(xdotool search --sync --class weston); do
+      case $(xdotool getwindowname "$w") in
+        *screen0) output=$w ;;
+        *screen1) xdotool windowmove "$w" 0 468 ;;
+      esac
+    done
+  fi
   eval "$(xdotool getwindowgeometry --shell "$output")"
   output_width=$WIDTH output_height=$HEIGHT
   park_pointer
@@ -91,7 +114,7 @@ on_wayland() {  # on_wayland NAME DISPLAY COMMAND... : started as e2e_start does
 # decoration or cursor has its colour. Prints X Y, or fails.
 client_origin() {
   convert "$1" txt:- |
-    awk -F'[,: ]+' -v s="$scale" '/#80B800/ && !found { printf "%d %d\n", $1 - 8 * s - 2, $2 - 8 * s - 2; found = 1 }' |
+    awk -F'[,: ]+' -v s="$density" '/#80B800/ && !found { printf "%d %d\n", $1 - 8 * s - 2, $2 - 8 * s - 2; found = 1 }' |
     grep .
 }
 # At scale 2, libdecor's cairo plugin draws its border over the client area's outermost
@@ -146,13 +169,14 @@ origin() {
 }
 
 case $case in
-  window | scale-2)
-    orvanta=$1 snapshot=$2 dpi=$((96 * scale))
+  window | scale-2 | two-outputs)
+    orvanta=$1 snapshot=$2 dpi=$((96 * density))
     "$snapshot" --time 10:30:59 --dpi "$dpi" --out "$E2E_OUT/headless.png" ||
       e2e_fail "orvanta-snapshot failed"
     convert "$E2E_OUT/headless.png" -shave "${shave}x${shave}" "$E2E_OUT/expected.png"
     runs=("no-x::TERM" "unreachable-x::9999:INT")
     [ "$case" = scale-2 ] && runs=("scale-2::TERM")
+    [ "$case" = two-outputs ] && runs=("on-scale-1::TERM")
     [ "$case" = window ] && runs+=("running::TERM")
     "$snapshot" --time 10:31:02 --dpi "$dpi" --out "$E2E_OUT/later.png" ||
       e2e_fail "orvanta-snapshot failed"
@@ -161,6 +185,7 @@ case $case in
       display=${rest%:*}
       what="Wayland (scale $scale) with ${display:+an unreachable DISPLAY=$display}"
       [ -n "$display" ] || what="Wayland (scale $scale) with no DISPLAY"
+      [ "$name" = on-scale-1 ] && what="Wayland, on the scale-1 one of outputs of scale 1 and 2"
       if [ "$name" = running ]; then
         # The clock runs from 10:30:59: its fourth picture has gone through both of the
         # window's buffers, each catching up on the other's changes.
@@ -176,8 +201,12 @@ case $case in
       else
         on_wayland "$name" "$display" env "${frozen[@]}" "$orvanta"
         pid=$E2E_PID
-        if window_image "$name" "$E2E_OUT/expected.png" first; then
-          e2e_pass "$what: the first picture shown is the headless rendering at $dpi DPI, pixel for pixel"
+        # (Between outputs, the window is first committed at the density's scale and then
+        # follows the output it entered; only the picture it settles on is checked.)
+        first=first
+        [ "$case" = two-outputs ] && first=
+        if window_image "$name" "$E2E_OUT/expected.png" $first; then
+          e2e_pass "$what: ${first:+the first picture shown is }the headless rendering at $dpi DPI, pixel for pixel"
         else
           e2e_fail "$what: no window like the headless rendering; stderr: $(cat "$E2E_OUT/$name.err")"
         fi

@@ -99,9 +99,14 @@ void Window::PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t s
 
 void Window::FollowOutputs() {
   if (fractional_) return;  // the compositor's preferred scale says it better
+  // The smallest: the window keeps its pixels, so a smaller scale makes it larger, which
+  // can only add outputs, never one of a smaller scale taken away; the largest would flip
+  // to and fro as growing reached an output and shrinking left it.
   std::int32_t scale = 0;
   for (const auto& output : registry_.outputs) {
-    if (on_.contains(output->output)) scale = std::max(scale, output->scale);
+    if (on_.contains(output->output)) {
+      scale = scale == 0 ? output->scale : std::min(scale, output->scale);
+    }
   }
   if (scale > 0) ApplyScale(static_cast<std::uint32_t>(scale) * 120);
 }

@@ -6,8 +6,9 @@
 //   Scale: the host's pixels are the buffer's. With an integer scale s that divides the size,
 //   the buffer scale is s; otherwise, with the viewporter, the surface is given its size in
 //   logical units (a fractional scale); else the scale is 1. The scale is the preferred
-//   fractional scale where the compositor sends one, else the largest of the outputs the
-//   surface is on, and follows them.
+//   fractional scale where the compositor sends one, else the smallest of the outputs the
+//   surface is on, and follows them (the window keeps its pixels: on an output of a
+//   smaller scale than the density chosen at the start it is larger, not stretched).
 
 #include <libdecor.h>
 #include <wayland-client.h>
