@@ -21,14 +21,15 @@ host::PixelRect Union(host::PixelRect a, host::PixelRect b) {
 }
 
 std::runtime_error Failed(const char* what) {
-  return std::runtime_error(std::string("cannot make the window's shared memory: ") + what +
-                            ": " + std::strerror(errno));
+  return std::runtime_error(std::string("cannot make the window's shared memory: ") + what + ": " +
+                            std::strerror(errno));
 }
 
 }  // namespace
 
 Buffers::Buffers(wl_shm* shm, std::int32_t width, std::int32_t height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
   fd_ = memfd_create("orvanta-window", MFD_CLOEXEC);
   if (fd_ < 0) throw Failed("memfd_create");
@@ -78,8 +79,7 @@ void Buffers::Write(const raster::Surface& pixels, host::PixelRect rect) {
 wl_buffer* Buffers::Swap() {
   const int slot = Draft();
   wl_buffer* fresh = wl_shm_pool_create_buffer(pool_, static_cast<std::int32_t>(size_) * slot,
-                                               width_, height_, width_ * 4,
-                                               WL_SHM_FORMAT_XRGB8888);
+                                               width_, height_, width_ * 4, WL_SHM_FORMAT_XRGB8888);
   if (shown_ != nullptr) wl_buffer_destroy(shown_);
   shown_ = fresh;
   shown_slot_ = slot;

@@ -39,7 +39,7 @@ class Buffers {
   std::uint8_t* data_ = nullptr;
   std::size_t mapped_ = 0;
   std::int32_t width_, height_;
-  std::size_t size_;  // of one slot
+  std::size_t size_;          // of one slot
   host::PixelRect stale_[2];  // what each slot lacks of the host's picture
   wl_buffer* shown_ = nullptr;
   int shown_slot_ = -1;

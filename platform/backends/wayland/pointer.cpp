@@ -9,10 +9,14 @@ namespace {
 
 std::optional<host::MouseButton> ButtonOf(std::uint32_t button) {
   switch (button) {
-    case BTN_LEFT: return host::MouseButton::kLeft;
-    case BTN_MIDDLE: return host::MouseButton::kMiddle;
-    case BTN_RIGHT: return host::MouseButton::kRight;
-    default: return std::nullopt;
+    case BTN_LEFT:
+      return host::MouseButton::kLeft;
+    case BTN_MIDDLE:
+      return host::MouseButton::kMiddle;
+    case BTN_RIGHT:
+      return host::MouseButton::kRight;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -25,8 +29,8 @@ std::int32_t ToPixels(wl_fixed_t units, double pixels_per_unit) {
 Pointer::Pointer(wl_seat* seat, std::function<std::optional<Target>(wl_surface*)> find,
                  std::function<void(host::Event)> emit)
     : seat_(seat), find_(std::move(find)), emit_(std::move(emit)) {
-  static const wl_seat_listener listener = {
-      .capabilities = Capabilities, .name = [](void*, wl_seat*, const char*) {}};
+  static const wl_seat_listener listener = {.capabilities = Capabilities,
+                                            .name = [](void*, wl_seat*, const char*) {}};
   wl_seat_add_listener(seat_, &listener, this);
 }
 

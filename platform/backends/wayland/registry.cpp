@@ -41,7 +41,9 @@ Registry::Registry() {
     Close();
     throw std::runtime_error(why);
   }
-  const char* missing = compositor == nullptr ? "wl_compositor 4" : shm == nullptr ? "wl_shm" : nullptr;
+  const char* missing = compositor == nullptr ? "wl_compositor 4"
+                        : shm == nullptr      ? "wl_shm"
+                                              : nullptr;
   if (missing != nullptr) {
     Close();
     throw std::runtime_error(std::string("the Wayland compositor offers no ") + missing + " (" +
@@ -49,7 +51,9 @@ Registry::Registry() {
   }
 }
 
-Registry::~Registry() { Close(); }
+Registry::~Registry() {
+  Close();
+}
 
 void Registry::Close() {
   if (display_ == nullptr) return;
@@ -86,8 +90,8 @@ wl_seat* Registry::BindSeat() {
   return Bind<wl_seat>(registry_, seat_name_, &wl_seat_interface, seat_version_, 3);
 }
 
-void Registry::Global(void* data, wl_registry* registry, std::uint32_t name,
-                      const char* interface, std::uint32_t version) {
+void Registry::Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                      std::uint32_t version) {
   auto* self = static_cast<Registry*>(data);
   const std::string_view is = interface;
   if (is == wl_compositor_interface.name && version >= 4 && self->compositor == nullptr) {

@@ -43,8 +43,8 @@ class Registry {
 
  private:
   void Close();
-  static void Global(void* data, wl_registry* registry, std::uint32_t name,
-                     const char* interface, std::uint32_t version);
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
 
   wl_display* display_ = nullptr;

@@ -44,7 +44,8 @@ WaylandBackend::WaylandBackend(std::string app_id, std::unique_ptr<posix::ClockS
         seat,
         [this](wl_surface* surface) -> std::optional<wayland::Pointer::Target> {
           for (const auto& [id, window] : windows_) {
-            if (window->surface() == surface) return wayland::Pointer::Target{id, window->pixels_per_unit()};
+            if (window->surface() == surface)
+              return wayland::Pointer::Target{id, window->pixels_per_unit()};
           }
           return std::nullopt;
         },

@@ -3,9 +3,10 @@
 //   does:    fixed-size toplevels (window.h: decorations, the first picture, the scale) whose
 //            app id is the one given; each present copies exactly the rectangle given into a
 //            shared-memory buffer, attaches it, damages that rectangle and commits
-//            (buffers.h: the compositor sends nothing back for it); twips per pixel at 96 DPI times the largest output scale, so a
-//            scale of 2 is 192 DPI; left, middle and right presses and releases with the
-//            click count of posix/clicks.h (pointer.h); the close button or the compositor's
+//            (buffers.h: the compositor sends nothing back for it); twips per pixel at
+//            96 DPI times the largest output scale, so a scale of 2 is 192 DPI; left,
+//            middle and right presses and releases with the click count of posix/clicks.h
+//            (pointer.h); the close button or the compositor's
 //            close as CloseRequest; SIGINT and SIGTERM as a CloseRequest for every window,
 //            ending the process while it connects; a set wall clock as ClockStep; the
 //            compositor gone as DisplayLost. One poll over the display's fd, the stop

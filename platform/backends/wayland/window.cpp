@@ -10,8 +10,12 @@ namespace orv::backends::wayland {
 
 Window::Window(Registry& registry, libdecor* decor, const host::WindowSpec& spec,
                const std::string& app_id, std::int32_t scale, std::function<void()> on_close)
-    : registry_(registry), width_(spec.client_width), height_(spec.client_height),
-      logical_width_(width_), logical_height_(height_), on_close_(std::move(on_close)) {
+    : registry_(registry),
+      width_(spec.client_width),
+      height_(spec.client_height),
+      logical_width_(width_),
+      logical_height_(height_),
+      on_close_(std::move(on_close)) {
   buffers_ = std::make_unique<Buffers>(registry.shm, width_, height_);
   surface_ = wl_compositor_create_surface(registry.compositor);
   static const wl_surface_listener surface_listener = {Enter, Leave};
@@ -20,20 +24,21 @@ Window::Window(Registry& registry, libdecor* decor, const host::WindowSpec& spec
     viewport_ = wp_viewporter_get_viewport(registry.viewporter, surface_);
     if (registry.fractional_scale != nullptr) {
       static const wp_fractional_scale_v1_listener fractional_listener = {PreferredScale};
-      fractional_scale_ = wp_fractional_scale_manager_v1_get_fractional_scale(
-          registry.fractional_scale, surface_);
+      fractional_scale_ =
+          wp_fractional_scale_manager_v1_get_fractional_scale(registry.fractional_scale, surface_);
       wp_fractional_scale_v1_add_listener(fractional_scale_, &fractional_listener, this);
     }
   }
   ApplyScale(static_cast<std::uint32_t>(std::max(scale, 1)) * 120);
 
-  static libdecor_frame_interface frame_interface = {Configure, Close, Commit, nullptr, {}, {},
-                                                     {}, {}, {}, {}, {}, {}, {}, {}};
+  static libdecor_frame_interface frame_interface = {Configure, Close, Commit, nullptr, {}, {}, {},
+                                                     {},        {},    {},     {},      {}, {}, {}};
   frame_ = libdecor_decorate(decor, surface_, &frame_interface, this);
   libdecor_frame_set_title(frame_, spec.caption.c_str());
   libdecor_frame_set_app_id(frame_, app_id.c_str());
   libdecor_frame_unset_capabilities(
-      frame_, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+      frame_,
+      static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
   // The size limits go with the first configure's commit (CommitState).
 }
 
@@ -73,7 +78,9 @@ void Window::Configure(libdecor_frame*, libdecor_configuration* configuration, v
   self->Flush();
 }
 
-void Window::Close(libdecor_frame*, void* data) { static_cast<Window*>(data)->on_close_(); }
+void Window::Close(libdecor_frame*, void* data) {
+  static_cast<Window*>(data)->on_close_();
+}
 
 void Window::Commit(libdecor_frame*, void* data) {
   wl_surface_commit(static_cast<Window*>(data)->surface_);
@@ -124,7 +131,8 @@ void Window::ApplyScale(std::uint32_t scale120) {
   } else if (viewport_ != nullptr) {
     buffer_scale_ = 1;
     const auto units = [scale120](std::int32_t pixels) {
-      return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(pixels * 120.0 / scale120)));
+      return std::max<std::int32_t>(
+          1, static_cast<std::int32_t>(std::lround(pixels * 120.0 / scale120)));
     };
     logical_width_ = units(width_);
     logical_height_ = units(height_);
@@ -149,6 +157,8 @@ void Window::CommitState(libdecor_configuration* configuration) {
   libdecor_state_free(state);
 }
 
-void Window::Flush() { wl_display_flush(registry_.display()); }
+void Window::Flush() {
+  wl_display_flush(registry_.display());
+}
 
 }  // namespace orv::backends::wayland
