@@ -88,19 +88,16 @@ orvanta_export(orv_definition definition DEPENDS nlohmann_json)
 orvanta_export(orv_host host)
 orvanta_export(orv_lcd lcd)
 orvanta_export(orv_headless headless DEPENDS PNG)
-if(TARGET orv_sdl)
+if(TARGET orv_desktop)
   orvanta_export(orv_posix posix)
   orvanta_export(orv_x11 x11 PKG_CONFIG XCB ${ORVANTA_XCB_MODULES})
-  orvanta_export(orv_sdl sdl DEPENDS SDL2 X11)
+  orvanta_export(orv_wayland wayland PKG_CONFIG WAYLAND ${ORVANTA_WAYLAND_MODULES})
   orvanta_export(orv_desktop desktop)
 endif()
 
 # The program app/ installs, likewise.
 if(TARGET orvanta)
   orvanta_strip_installed(orvanta bin)
-endif()
-if(TARGET orvanta-sdl)
-  orvanta_strip_installed(orvanta-sdl ${ORVANTA_MODULE_DESTINATION})
 endif()
 
 install(EXPORT OrvantaTargets NAMESPACE Orvanta:: DESTINATION ${ORVANTA_CMAKE_DESTINATION}

@@ -1,7 +1,7 @@
 # What the Windows cross build takes from the Linux system, given explicitly: mingw-w64 does
 # not search /usr/include, and must not, so the header-only JSON library comes in from its own
 # folder, and GoogleTest is built from Debian's sources with the cross compiler. The program
-# writes no PNG files and has no SDL window there.
+# writes no PNG files there.
 
 set(ORVANTA_NLOHMANN_DIR /usr/include/nlohmann CACHE PATH "nlohmann-json's headers")
 if(NOT EXISTS ${ORVANTA_NLOHMANN_DIR}/json.hpp)

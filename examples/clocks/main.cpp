@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   clocks::SavedWindow saved = clocks::SavedWindow::FromEnvironment();
   try {
     // The one place that picks the window system: X11 where a server is reachable, else
-    // SDL2 on Wayland.
+    // Wayland.
     // [readme: backend]
     const std::unique_ptr<orv::host::Backend> backend =
         orv::backends::OpenDesktopBackend({"clocks", "Clocks"});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backends/posix/clock_step.h"
-#include "platform/backends/x11/clicks.h"
+#include "platform/backends/posix/clicks.h"
 #include "platform/backends/x11/dpi.h"
 #include "platform/backends/x11/format.h"
 
@@ -145,7 +145,7 @@ TEST(X11Clicks, DoubleClicksFollowTimeDistanceAndButton) {
        {{B::kLeft, 1, 1, 0xFFFFFF00u, 1}, {B::kLeft, 1, 1, 0x00000010u, 2}}},
   };
   for (const auto& c : cases) {
-    ClickCounter counter;
+    posix::ClickCounter counter;
     for (std::size_t i = 0; i < c.presses.size(); ++i) {
       const Press& p = c.presses[i];
       EXPECT_EQ(counter.Press(p.button, p.x, p.y, p.time), p.clicks) << c.name << ", press " << i;

@@ -5,7 +5,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PR
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(f bin/orvanta lib/orvanta/orvanta-sdl.so share/applications/org.orvanta.Orvanta.desktop
+foreach(f bin/orvanta share/applications/org.orvanta.Orvanta.desktop
           share/metainfo/org.orvanta.Orvanta.metainfo.xml share/man/man1/orvanta.1.gz
           share/doc/orvanta/copyright share/icons/hicolor/16x16/apps/orvanta.png
           share/icons/hicolor/32x32/apps/orvanta.png share/icons/hicolor/48x48/apps/orvanta.png

@@ -1,8 +1,6 @@
 #pragma once
 // The backend for a desktop session: the X11 backend whenever an X display is reachable,
-// else the SDL2 backend when a Wayland display is named (SDL2 speaks Wayland natively).
-// Built with ORVANTA_DESKTOP_SDL_ONLY (a test-only variant) it always opens the SDL2 one,
-// so the same program runs its window tests on either.
+// else the Wayland backend when a Wayland display is named.
 
 #include <memory>
 #include <string>
@@ -13,8 +11,7 @@
 namespace orv::backends {
 
 // Throws std::runtime_error with a one-line reason when no display can be opened.
-// The program's name prefixes what the SDL2 backend prints when its display is lost; its
-// name and class are its windows' WM_CLASS.
+// Its name and class are its X11 windows' WM_CLASS; its name is its Wayland windows' app id.
 std::unique_ptr<host::Backend> OpenDesktopBackend(const ProgramIdentity& program);
 
 }  // namespace orv::backends

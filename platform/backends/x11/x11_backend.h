@@ -22,7 +22,7 @@
 #include "platform/backends/common/window_table.h"
 #include "platform/backends/posix/clock_step.h"
 #include "platform/backends/posix/stop_signals.h"
-#include "platform/backends/x11/clicks.h"
+#include "platform/backends/posix/clicks.h"
 #include "platform/backends/x11/connection.h"
 #include "platform/backends/x11/format.h"
 #include "platform/backends/x11/present.h"
@@ -79,7 +79,7 @@ class X11Backend : public host::Backend {
   x11::Frame::Method method_ = x11::Frame::Method::kPutImage;
   bool shm_by_id_only_ = false;
   CloseQueue pending_close_;
-  x11::ClickCounter clicks_;
+  posix::ClickCounter clicks_;
 };
 
 }  // namespace orv::backends

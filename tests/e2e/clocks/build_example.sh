@@ -15,7 +15,7 @@ if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; 
   echo "FAIL - cmake --install failed:"; cat "$work/install.log"; exit 1
 fi
 for f in include/orvanta/lcd/LCD.h include/orvanta/platform/host/host.h \
-  include/orvanta/platform/host/backend.h include/orvanta/platform/backends/sdl/sdl_backend.h \
+  include/orvanta/platform/host/backend.h include/orvanta/platform/backends/wayland/wayland_backend.h \
   include/orvanta/platform/backends/x11/x11_backend.h \
   include/orvanta/platform/backends/desktop/desktop.h \
   include/orvanta/platform/backends/headless/headless_backend.h \

@@ -44,7 +44,7 @@ clock_runs() {
   [ "$diff" != 0 ]
 }
 
-# The demo's window by its class: in a locale that Xlib does not know, SDL sets no caption.
+# The demo's window by its class.
 wait_for_demo_window() {
   local deadline=$(($(date +%s) + 10)) id
   while [ "$(date +%s)" -lt "$deadline" ]; do

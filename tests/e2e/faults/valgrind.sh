@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo under valgrind's memcheck for ten seconds, then closed through its window: no
 # memory errors and nothing definitely lost. valgrind.supp silences reports whose frames are
-# all in the X, SDL and system libraries; nothing of ours is suppressed.
+# all in the X and system libraries; nothing of ours is suppressed.
 # Run under with-xvfb.sh:   valgrind.sh ORVANTA SUPPRESSIONS
 set -uo pipefail
 orvanta=$1

@@ -8,7 +8,7 @@
 
 #include "platform/host/backend.h"
 
-namespace orv::backends::x11 {
+namespace orv::backends::posix {
 
 inline constexpr std::uint32_t kDoubleClickMs = 500;
 inline constexpr std::int32_t kDoubleClickPixels = 4;  // either way, in x and in y
@@ -25,4 +25,4 @@ class ClickCounter {
   std::uint32_t time_ = 0;
 };
 
-}  // namespace orv::backends::x11
+}  // namespace orv::backends::posix

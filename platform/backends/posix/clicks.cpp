@@ -1,8 +1,8 @@
-#include "platform/backends/x11/clicks.h"
+#include "platform/backends/posix/clicks.h"
 
 #include <cstdlib>
 
-namespace orv::backends::x11 {
+namespace orv::backends::posix {
 
 int ClickCounter::Press(host::MouseButton button, std::int32_t x, std::int32_t y,
                         std::uint32_t time) {
@@ -17,4 +17,4 @@ int ClickCounter::Press(host::MouseButton button, std::int32_t x, std::int32_t y
   return second ? 2 : 1;
 }
 
-}  // namespace orv::backends::x11
+}  // namespace orv::backends::posix

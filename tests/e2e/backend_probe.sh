@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# A window backend on a real X server, through sdl_backend_probe or x11_backend_probe (the
-# same probe built on either backend). Run under with-xvfb.sh:
+# The X11 backend on a real X server, through x11_backend_probe. Run under with-xvfb.sh:
 #
-#   with-xvfb.sh --dpi 96 -- sdl_backend.sh PROBE TWIPS_PER_PIXEL [PRESENT_METHOD]
+#   with-xvfb.sh --dpi 96 -- backend_probe.sh PROBE TWIPS_PER_PIXEL [PRESENT_METHOD]
 #
-# PRESENT_METHOD, for the X11 probe, is the way it must have chosen to put pixels on screen.
+# PRESENT_METHOD is the way it must have chosen to put pixels on screen.
 # Losing the display is checked last, since it kills the server.
 set -uo pipefail
 

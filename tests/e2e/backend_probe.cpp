@@ -1,13 +1,13 @@
-// Drives the SDL backend (or, built with PROBE_X11, the X11 one) the way the host does, for
+// Drives the X11 backend the way the host does, for
 // the end-to-end script: opens a window captioned "Probe", presents a known pattern, and loops
 // on 50 ms deadlines as a running clock does (the host presents nothing on a tick that changes
 // no pixel). It reports what it sees on stdout, one
 // line per fact, and exits 0 once its window has been asked to close.
 //
-//   sdl_backend_probe                  run as above
-//   sdl_backend_probe --forever        wait without a deadline (signals must still wake it)
-//   sdl_backend_probe --pattern FILE   write the expected client area as a PPM and exit
-//   sdl_backend_probe --clock-step     act out a set wall clock: the clock-step fd turns
+//   x11_backend_probe                  run as above
+//   x11_backend_probe --forever        wait without a deadline (signals must still wake it)
+//   x11_backend_probe --pattern FILE   write the expected client area as a PPM and exit
+//   x11_backend_probe --clock-step     act out a set wall clock: the clock-step fd turns
 //                                      readable and its read fails with ECANCELED, once
 
 #include <sys/eventfd.h>
@@ -22,13 +22,8 @@
 #include <string>
 #include <variant>
 
-#ifdef PROBE_X11
 #include "platform/backends/x11/x11_backend.h"
 #define PROBE_NAME "x11_backend_probe"
-#else
-#include "platform/backends/sdl/sdl_backend.h"
-#define PROBE_NAME "sdl_backend_probe"
-#endif
 
 namespace {
 
@@ -111,12 +106,8 @@ int main(int argc, char** argv) {
                                   eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC),
                                   orv::backends::posix::ClockStepWatch::Calls{CancelledRead, Armed})
                             : std::make_unique<orv::backends::posix::ClockStepWatch>();
-#ifdef PROBE_X11
     orv::backends::X11Backend backend({"orvanta", "Orvanta"}, std::move(watch));
     if (shm_by_id) backend.ShmByIdOnly();
-#else
-    orv::backends::SdlBackend backend(PROBE_NAME, std::move(watch));
-#endif
     const auto metrics = backend.Metrics();
     std::printf("metrics twips_x=%g twips_y=%g width=%d height=%d\n",
                 static_cast<double>(metrics.twips_per_pixel_x),
@@ -132,9 +123,7 @@ int main(int argc, char** argv) {
     const auto pattern = Pattern();
     backend.Present(window, pattern, {0, 0, kWidth, kHeight});
     backend.ShowWindow(window);
-#ifdef PROBE_X11
     std::printf("present %s\n", backend.PresentMethod());
-#endif
     std::printf("open %d\n", window);
 
     auto deadline = backend.Now() + std::chrono::milliseconds(50);

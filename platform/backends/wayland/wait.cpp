@@ -1,0 +1,47 @@
+// The wait: one poll over the display's fd, the stop signals' pipe and the clock-step timer,
+// to the deadline. Events are read only between prepare_read and read_events, so nothing
+// that arrived is left unread in the socket while we sleep.
+
+#include <cerrno>
+
+#include "platform/backends/posix/wait.h"
+#include "platform/backends/wayland/registry.h"
+#include "platform/backends/wayland/wayland_backend.h"
+
+namespace orv::backends {
+
+host::WaitResult WaylandBackend::Wait(std::optional<host::Clock::time_point> deadline) {
+  wl_display* display = registry_->display();
+  for (;;) {
+    if (!events_.empty()) {
+      host::Event event = std::move(events_.front());
+      events_.pop_front();
+      return event;
+    }
+    if (std::string broken = registry_->Broken(); !broken.empty()) {
+      return host::DisplayLost{std::move(broken)};
+    }
+    if (wl_display_prepare_read(display) != 0) {
+      wl_display_dispatch_pending(display);
+      continue;  // what was queued may have been an event for the host
+    }
+    // A full socket (EAGAIN) is flushed on the next round; a broken one shows above.
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(display);
+      continue;
+    }
+    const posix::Woken woken =
+        posix::WaitForAny(wl_display_get_fd(display), signals_, *clock_, deadline);
+    if (woken.connection) {
+      wl_display_read_events(display);
+    } else {
+      wl_display_cancel_read(display);
+    }
+    wl_display_dispatch_pending(display);
+    if (woken.stop) QueueCloseForAll();
+    if (woken.clock_step) return host::ClockStep{};
+    if (woken.deadline && events_.empty()) return std::nullopt;
+  }
+}
+
+}  // namespace orv::backends

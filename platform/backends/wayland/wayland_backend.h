@@ -1,0 +1,72 @@
+#pragma once
+// Real windows on a Wayland compositor, through libwayland-client, libdecor and wl_shm.
+//   does:    fixed-size toplevels (window.h: decorations, the first picture, the scale) whose
+//            app id is the one given; each present copies exactly the rectangle given into a
+//            shared-memory buffer, attaches it, damages that rectangle and commits
+//            (buffers.h: the compositor sends nothing back for it); twips per pixel at
+//            96 DPI times the largest output scale, so a scale of 2 is 192 DPI; left,
+//            middle and right presses and releases with the click count of posix/clicks.h
+//            (pointer.h); the close button or the compositor's
+//            close as CloseRequest; SIGINT and SIGTERM as a CloseRequest for every window,
+//            ending the process while it connects; a set wall clock as ClockStep; the
+//            compositor gone as DisplayLost. One poll over the display's fd, the stop
+//            signals' pipe and the clock-step timer, to the deadline. No threads of its own,
+//            no GL.
+//   doesn't: keys, motion events, the wheel, icons (Wayland has no way to set one: the app
+//            id names the desktop entry), placement (the compositor places windows), or
+//            print: libwayland's own messages are silenced, the host prints DisplayLost.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backends/posix/clock_step.h"
+#include "platform/backends/posix/stop_signals.h"
+#include "platform/host/backend.h"
+
+struct libdecor;
+
+namespace orv::backends {
+namespace wayland {
+class Registry;
+class Window;
+class Pointer;
+}  // namespace wayland
+
+class WaylandBackend : public host::Backend {
+ public:
+  // Connects to $WAYLAND_DISPLAY; throws std::runtime_error with a one-line reason when it
+  // cannot. `app_id` is what the compositor and the desktop know the windows by.
+  explicit WaylandBackend(std::string app_id);
+  WaylandBackend(std::string app_id, std::unique_ptr<posix::ClockStepWatch> clock);
+  ~WaylandBackend() override;
+
+  host::ScreenMetrics Metrics() override;
+  host::WindowId OpenWindow(const host::WindowSpec& request) override;
+  void ShowWindow(host::WindowId window) override;
+  void CloseWindow(host::WindowId window) override;
+  void Present(host::WindowId window, const raster::Surface& pixels,
+               host::PixelRect changed) override;
+  host::Clock::time_point Now() override { return host::Clock::now(); }
+  host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
+  host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
+
+ private:
+  std::int32_t Scale() const;
+  void QueueCloseForAll();
+
+  std::string app_id_;
+  posix::StopSignals signals_;
+  std::unique_ptr<wayland::Registry> registry_;
+  std::unique_ptr<posix::ClockStepWatch> clock_;
+  libdecor* decor_ = nullptr;
+  std::string decor_error_;
+  std::unique_ptr<wayland::Pointer> pointer_;
+  std::map<host::WindowId, std::unique_ptr<wayland::Window>> windows_;
+  host::WindowId next_id_ = 1;
+  std::deque<host::Event> events_;
+};
+
+}  // namespace orv::backends

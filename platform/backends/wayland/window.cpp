@@ -1,0 +1,164 @@
+#include "platform/backends/wayland/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fractional-scale-v1-client.h"
+#include "viewporter-client.h"
+
+namespace orv::backends::wayland {
+
+Window::Window(Registry& registry, libdecor* decor, const host::WindowSpec& spec,
+               const std::string& app_id, std::int32_t scale, std::function<void()> on_close)
+    : registry_(registry),
+      width_(spec.client_width),
+      height_(spec.client_height),
+      logical_width_(width_),
+      logical_height_(height_),
+      on_close_(std::move(on_close)) {
+  buffers_ = std::make_unique<Buffers>(registry.shm, width_, height_);
+  surface_ = wl_compositor_create_surface(registry.compositor);
+  static const wl_surface_listener surface_listener = {Enter, Leave};
+  wl_surface_add_listener(surface_, &surface_listener, this);
+  if (registry.viewporter != nullptr) {
+    viewport_ = wp_viewporter_get_viewport(registry.viewporter, surface_);
+    if (registry.fractional_scale != nullptr) {
+      static const wp_fractional_scale_v1_listener fractional_listener = {PreferredScale};
+      fractional_scale_ =
+          wp_fractional_scale_manager_v1_get_fractional_scale(registry.fractional_scale, surface_);
+      wp_fractional_scale_v1_add_listener(fractional_scale_, &fractional_listener, this);
+    }
+  }
+  ApplyScale(static_cast<std::uint32_t>(std::max(scale, 1)) * 120);
+
+  static libdecor_frame_interface frame_interface = {Configure, Close, Commit, nullptr, {}, {}, {},
+                                                     {},        {},    {},     {},      {}, {}, {}};
+  frame_ = libdecor_decorate(decor, surface_, &frame_interface, this);
+  libdecor_frame_set_title(frame_, spec.caption.c_str());
+  libdecor_frame_set_app_id(frame_, app_id.c_str());
+  libdecor_frame_unset_capabilities(
+      frame_,
+      static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+  // The size limits go with the first configure's commit (CommitState).
+}
+
+Window::~Window() {
+  if (frame_ != nullptr) libdecor_frame_unref(frame_);
+  if (fractional_scale_ != nullptr) wp_fractional_scale_v1_destroy(fractional_scale_);
+  if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
+  buffers_.reset();
+  if (surface_ != nullptr) wl_surface_destroy(surface_);
+  wl_display_flush(registry_.display());
+}
+
+void Window::Show() {
+  libdecor_frame_map(frame_);
+  Flush();
+}
+
+void Window::Present(const raster::Surface& pixels, host::PixelRect rect) {
+  buffers_->Write(pixels, rect);
+  if (!configured_) return;  // the first configure attaches it
+  wl_surface_attach(surface_, buffers_->Swap(), 0, 0);
+  wl_surface_damage_buffer(surface_, rect.x, rect.y, rect.width, rect.height);
+  wl_surface_commit(surface_);
+  Flush();
+}
+
+// The compositor's size is never taken: the window keeps its own.
+void Window::Configure(libdecor_frame*, libdecor_configuration* configuration, void* data) {
+  auto* self = static_cast<Window*>(data);
+  self->CommitState(configuration);
+  if (!self->configured_) {
+    self->configured_ = true;
+    wl_surface_attach(self->surface_, self->buffers_->Swap(), 0, 0);
+    wl_surface_damage_buffer(self->surface_, 0, 0, self->width_, self->height_);
+  }
+  wl_surface_commit(self->surface_);
+  self->Flush();
+}
+
+void Window::Close(libdecor_frame*, void* data) {
+  static_cast<Window*>(data)->on_close_();
+}
+
+void Window::Commit(libdecor_frame*, void* data) {
+  wl_surface_commit(static_cast<Window*>(data)->surface_);
+}
+
+void Window::Enter(void* data, wl_surface*, wl_output* output) {
+  auto* self = static_cast<Window*>(data);
+  self->on_.insert(output);
+  self->FollowOutputs();
+}
+
+void Window::Leave(void* data, wl_surface*, wl_output* output) {
+  auto* self = static_cast<Window*>(data);
+  self->on_.erase(output);
+  self->FollowOutputs();
+}
+
+void Window::PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale120) {
+  auto* self = static_cast<Window*>(data);
+  self->fractional_ = true;
+  self->ApplyScale(scale120);
+}
+
+void Window::FollowOutputs() {
+  if (fractional_) return;  // the compositor's preferred scale says it better
+  // The smallest: the window keeps its pixels, so a smaller scale makes it larger, which
+  // can only add outputs, never one of a smaller scale taken away; the largest would flip
+  // to and fro as growing reached an output and shrinking left it.
+  std::int32_t scale = 0;
+  for (const auto& output : registry_.outputs) {
+    if (on_.contains(output->output)) {
+      scale = scale == 0 ? output->scale : std::min(scale, output->scale);
+    }
+  }
+  if (scale > 0) ApplyScale(static_cast<std::uint32_t>(scale) * 120);
+}
+
+void Window::ApplyScale(std::uint32_t scale120) {
+  if (scale120 == 0) return;
+  if (frame_ != nullptr && scale120 == scale120_) return;
+  scale120_ = scale120;
+  const auto whole = static_cast<std::int32_t>(scale120 / 120);
+  if (scale120 % 120 == 0 && width_ % whole == 0 && height_ % whole == 0) {
+    buffer_scale_ = whole;
+    logical_width_ = width_ / whole;
+    logical_height_ = height_ / whole;
+    if (viewport_ != nullptr) wp_viewport_set_destination(viewport_, -1, -1);
+  } else if (viewport_ != nullptr) {
+    buffer_scale_ = 1;
+    const auto units = [scale120](std::int32_t pixels) {
+      return std::max<std::int32_t>(
+          1, static_cast<std::int32_t>(std::lround(pixels * 120.0 / scale120)));
+    };
+    logical_width_ = units(width_);
+    logical_height_ = units(height_);
+    wp_viewport_set_destination(viewport_, logical_width_, logical_height_);
+  } else {
+    buffer_scale_ = 1;
+    logical_width_ = width_;
+    logical_height_ = height_;
+  }
+  wl_surface_set_buffer_scale(surface_, buffer_scale_);
+  if (!configured_) return;  // the first configure commits it
+  CommitState(nullptr);
+  wl_surface_commit(surface_);
+  Flush();
+}
+
+void Window::CommitState(libdecor_configuration* configuration) {
+  libdecor_frame_set_min_content_size(frame_, logical_width_, logical_height_);
+  libdecor_frame_set_max_content_size(frame_, logical_width_, logical_height_);
+  libdecor_state* state = libdecor_state_new(logical_width_, logical_height_);
+  libdecor_frame_commit(frame_, state, configuration);
+  libdecor_state_free(state);
+}
+
+void Window::Flush() {
+  wl_display_flush(registry_.display());
+}
+
+}  // namespace orv::backends::wayland

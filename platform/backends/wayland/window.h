@@ -1,0 +1,74 @@
+#pragma once
+// A fixed-size toplevel through libdecor: the compositor's own decorations where it offers
+// xdg-decoration, libdecor's plugin's otherwise; minimum = maximum = the size, neither resize
+// nor maximise nor fullscreen offered. The window is mapped by Show and first committed, with
+// its picture, on the first configure, so nothing else is ever seen.
+//   Scale: the host's pixels are the buffer's. With an integer scale s that divides the size,
+//   the buffer scale is s; otherwise, with the viewporter, the surface is given its size in
+//   logical units (a fractional scale); else the scale is 1. The scale is the preferred
+//   fractional scale where the compositor sends one, else the smallest of the outputs the
+//   surface is on, and follows them (the window keeps its pixels: on an output of a
+//   smaller scale than the density chosen at the start it is larger, not stretched).
+
+#include <libdecor.h>
+#include <wayland-client.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/backends/wayland/buffers.h"
+#include "platform/backends/wayland/registry.h"
+#include "platform/host/backend.h"
+
+struct wp_viewport;
+struct wp_fractional_scale_v1;
+
+namespace orv::backends::wayland {
+
+class Window {
+ public:
+  // `on_close` runs for the close button or the compositor's close request.
+  Window(Registry& registry, libdecor* decor, const host::WindowSpec& spec,
+         const std::string& app_id, std::int32_t scale, std::function<void()> on_close);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void Show();
+  void Present(const raster::Surface& pixels, host::PixelRect rect);
+  wl_surface* surface() const { return surface_; }
+  // Surface coordinates (logical units) to the host's pixels.
+  double pixels_per_unit() const { return static_cast<double>(width_) / logical_width_; }
+  std::int32_t buffer_scale() const { return buffer_scale_; }
+
+ private:
+  static void Configure(libdecor_frame* frame, libdecor_configuration* configuration, void* data);
+  static void Close(libdecor_frame* frame, void* data);
+  static void Commit(libdecor_frame* frame, void* data);
+  static void Enter(void* data, wl_surface* surface, wl_output* output);
+  static void Leave(void* data, wl_surface* surface, wl_output* output);
+  static void PreferredScale(void* data, wp_fractional_scale_v1* scale, std::uint32_t scale120);
+  void FollowOutputs();
+  void ApplyScale(std::uint32_t scale120);
+  void CommitState(libdecor_configuration* configuration);
+  void Flush();
+
+  Registry& registry_;
+  std::int32_t width_, height_;  // pixels
+  std::int32_t logical_width_, logical_height_;
+  std::int32_t buffer_scale_ = 1;
+  std::uint32_t scale120_ = 120;
+  bool fractional_ = false;  // the compositor sends a preferred scale
+  bool configured_ = false;
+  std::set<wl_output*> on_;
+  std::function<void()> on_close_;
+  wl_surface* surface_ = nullptr;
+  wp_viewport* viewport_ = nullptr;
+  wp_fractional_scale_v1* fractional_scale_ = nullptr;
+  libdecor_frame* frame_ = nullptr;
+  std::unique_ptr<Buffers> buffers_;
+};
+
+}  // namespace orv::backends::wayland
