@@ -25,7 +25,8 @@ namespace {
 
 // The platform's own window on Windows; elsewhere X11 where it can be reached, else Wayland.
 std::unique_ptr<orv::host::Backend> OpenBackend() {
-  const orv::backends::ProgramIdentity program{"orvanta", "Orvanta"};
+  // The app id is the desktop entry's name, org.orvanta.Orvanta.desktop.
+  const orv::backends::ProgramIdentity program{"orvanta", "Orvanta", "org.orvanta.Orvanta"};
 #ifdef _WIN32
   return std::make_unique<orv::backends::Win32Backend>(program);
 #else

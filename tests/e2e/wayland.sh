@@ -7,7 +7,8 @@
 #   wayland.sh window  ORVANTA SNAPSHOT      the pixels equal the headless rendering, from
 #                                            the first picture seen, and as the clock runs;
 #                                            SIGTERM and SIGINT close it with status 0, one
-#                                            thread throughout
+#                                            thread throughout; its app id names its
+#                                            desktop entry
 #   wayland.sh scale-2 ORVANTA SNAPSHOT      an output of scale 2 is 192 DPI: the headless
 #                                            rendering at 192 DPI, pixel for pixel
 #   wayland.sh two-outputs ORVANTA SNAPSHOT  outputs of scale 1 and 2: 192 DPI, and on the
@@ -222,6 +223,19 @@ case $case in
         e2e_fail "$what: expected status 0 after SIG$signal, got $status: $(cat "$E2E_OUT/$name.err")"
       fi
     done
+    if [ "$case" = window ]; then
+      # Desktops match the app id to the desktop entry's file name, org.orvanta.Orvanta.desktop.
+      on_wayland app-id "" env WAYLAND_DEBUG=client "$orvanta"
+      pid=$E2E_PID
+      deadline=$(_e2e_deadline_ms 5)
+      until grep -q 'xdg_toplevel@[0-9]*\.set_app_id(' "$E2E_OUT/app-id.err" ||
+        [ "$(_e2e_now_ms)" -ge "$deadline" ]; do sleep 0.05; done
+      kill -TERM "$pid" 2>/dev/null
+      e2e_wait_exit "$pid" 5 || true
+      app_id=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)")$/\1/p' "$E2E_OUT/app-id.err")
+      [ "$app_id" = org.orvanta.Orvanta ] && e2e_pass "the window's app id is org.orvanta.Orvanta" ||
+        e2e_fail "the window's app id is \"$app_id\", not org.orvanta.Orvanta (WAYLAND_DEBUG in $E2E_OUT/app-id.err)"
+    fi
     ;;
   clicks)
     probe=$1

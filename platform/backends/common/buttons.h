@@ -1,5 +1,6 @@
 #pragma once
-// Mouse buttons as X and most window systems number them: 1 left, 2 middle, 3 right.
+// Mouse buttons by the numbers a window system gives them: X's 1 left, 2 middle, 3 right by
+// default, or another system's numbering (the kernel's BTN_LEFT... that Wayland passes on).
 
 #include <cstdint>
 #include <optional>
@@ -8,13 +9,17 @@
 
 namespace orv::backends {
 
-inline std::optional<host::MouseButton> ButtonOf(std::uint32_t number) {
-  switch (number) {
-    case 1: return host::MouseButton::kLeft;
-    case 2: return host::MouseButton::kMiddle;
-    case 3: return host::MouseButton::kRight;
-    default: return std::nullopt;  // the wheel and the rest
-  }
+struct ButtonNumbers {
+  std::uint32_t left, middle, right;
+};
+inline constexpr ButtonNumbers kXButtonNumbers{1, 2, 3};
+
+inline std::optional<host::MouseButton> ButtonOf(std::uint32_t number,
+                                                 const ButtonNumbers& numbers = kXButtonNumbers) {
+  if (number == numbers.left) return host::MouseButton::kLeft;
+  if (number == numbers.middle) return host::MouseButton::kMiddle;
+  if (number == numbers.right) return host::MouseButton::kRight;
+  return std::nullopt;  // the wheel and the rest
 }
 
 }  // namespace orv::backends

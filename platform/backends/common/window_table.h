@@ -16,6 +16,8 @@ class WindowTable {
     windows_.emplace(id, std::move(window));
     return id;
   }
+  // The id the next Add gives, for a window that must know its id when it is made.
+  host::WindowId NextId() const { return next_id_; }
   // The window of that id, or nullptr once it was removed (or never was).
   Window* Get(host::WindowId id) {
     const auto it = windows_.find(id);

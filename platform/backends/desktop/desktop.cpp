@@ -17,14 +17,14 @@ bool Set(const char* name) {
 }  // namespace
 
 std::unique_ptr<host::Backend> OpenDesktopBackend(const ProgramIdentity& program) {
-  if (!Set("DISPLAY") && Set("WAYLAND_DISPLAY")) return std::make_unique<WaylandBackend>(program.name);
+  if (!Set("DISPLAY") && Set("WAYLAND_DISPLAY")) return std::make_unique<WaylandBackend>(program);
   try {
     return std::make_unique<X11Backend>(program);
   } catch (const std::runtime_error&) {
     if (!Set("WAYLAND_DISPLAY")) throw;
   }
   // An X display is named but cannot be reached.
-  return std::make_unique<WaylandBackend>(program.name);
+  return std::make_unique<WaylandBackend>(program);
 }
 
 }  // namespace orv::backends

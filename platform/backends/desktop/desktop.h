@@ -11,7 +11,7 @@
 namespace orv::backends {
 
 // Throws std::runtime_error with a one-line reason when no display can be opened.
-// Its name and class are its X11 windows' WM_CLASS; its name is its Wayland windows' app id.
+// Its name and class are its X11 windows' WM_CLASS; its app id is its Wayland windows'.
 std::unique_ptr<host::Backend> OpenDesktopBackend(const ProgramIdentity& program);
 
 }  // namespace orv::backends

@@ -31,7 +31,7 @@ Buffers::Buffers(wl_shm* shm, std::int32_t width, std::int32_t height)
     : width_(width),
       height_(height),
       size_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-  fd_ = memfd_create("orvanta-window", MFD_CLOEXEC);
+  fd_ = memfd_create("wayland-buffers", MFD_CLOEXEC);
   if (fd_ < 0) throw Failed("memfd_create");
   // Both slots from the start, so the pool never grows; the second's pages are touched only
   // by the second present.

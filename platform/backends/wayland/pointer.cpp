@@ -4,21 +4,13 @@
 
 #include <cmath>
 
+#include "platform/backends/common/buttons.h"
+
 namespace orv::backends::wayland {
 namespace {
 
-std::optional<host::MouseButton> ButtonOf(std::uint32_t button) {
-  switch (button) {
-    case BTN_LEFT:
-      return host::MouseButton::kLeft;
-    case BTN_MIDDLE:
-      return host::MouseButton::kMiddle;
-    case BTN_RIGHT:
-      return host::MouseButton::kRight;
-    default:
-      return std::nullopt;
-  }
-}
+// wl_pointer passes on the kernel's button codes.
+constexpr ButtonNumbers kKernelButtons{BTN_LEFT, BTN_MIDDLE, BTN_RIGHT};
 
 std::int32_t ToPixels(wl_fixed_t units, double pixels_per_unit) {
   return static_cast<std::int32_t>(std::floor(wl_fixed_to_double(units) * pixels_per_unit));
@@ -92,7 +84,7 @@ void Pointer::Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fi
 void Pointer::Button(void* data, wl_pointer*, std::uint32_t, std::uint32_t time,
                      std::uint32_t button, std::uint32_t state) {
   auto* self = static_cast<Pointer*>(data);
-  const auto which = ButtonOf(button);
+  const auto which = ButtonOf(button, kKernelButtons);
   // Looked up at each press: the window's scale may have changed since the pointer came in.
   const auto target = self->over_ != nullptr ? self->find_(self->over_) : std::nullopt;
   if (!target || !which) return;

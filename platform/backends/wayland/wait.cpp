@@ -18,6 +18,7 @@ host::WaitResult WaylandBackend::Wait(std::optional<host::Clock::time_point> dea
       events_.pop_front();
       return event;
     }
+    if (auto close = pending_close_.Take()) return *close;
     if (std::string broken = registry_->Broken(); !broken.empty()) {
       return host::DisplayLost{std::move(broken)};
     }
@@ -38,9 +39,10 @@ host::WaitResult WaylandBackend::Wait(std::optional<host::Clock::time_point> dea
       wl_display_cancel_read(display);
     }
     wl_display_dispatch_pending(display);
-    if (woken.stop) QueueCloseForAll();
+    if (woken.stop) pending_close_.AddAll(windows_);
     if (woken.clock_step) return host::ClockStep{};
-    if (woken.deadline && events_.empty()) return std::nullopt;
+    // At the deadline, a close a stop signal brought with it, else nothing.
+    if (woken.deadline && events_.empty()) return pending_close_.Take();
   }
 }
 

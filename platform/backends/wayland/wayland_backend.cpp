@@ -23,11 +23,12 @@ libdecor_interface decor_interface = {DecorError, {}, {}, {}, {}, {}, {}, {}, {}
 
 }  // namespace
 
-WaylandBackend::WaylandBackend(std::string app_id)
-    : WaylandBackend(std::move(app_id), std::make_unique<posix::ClockStepWatch>()) {}
+WaylandBackend::WaylandBackend(ProgramIdentity program)
+    : WaylandBackend(std::move(program), std::make_unique<posix::ClockStepWatch>()) {}
 
-WaylandBackend::WaylandBackend(std::string app_id, std::unique_ptr<posix::ClockStepWatch> clock)
-    : app_id_(std::move(app_id)),
+WaylandBackend::WaylandBackend(ProgramIdentity program,
+                               std::unique_ptr<posix::ClockStepWatch> clock)
+    : program_(std::move(program)),
       registry_(std::make_unique<wayland::Registry>()),
       clock_(std::move(clock)) {
   signals_.Connected();
@@ -43,18 +44,18 @@ WaylandBackend::WaylandBackend(std::string app_id, std::unique_ptr<posix::ClockS
     pointer_ = std::make_unique<wayland::Pointer>(
         seat,
         [this](wl_surface* surface) -> std::optional<wayland::Pointer::Target> {
-          for (const auto& [id, window] : windows_) {
-            if (window->surface() == surface)
-              return wayland::Pointer::Target{id, window->pixels_per_unit()};
-          }
-          return std::nullopt;
+          host::WindowId id = 0;
+          const auto* window =
+              windows_.Find([surface](const auto& w) { return w->surface() == surface; }, &id);
+          if (window == nullptr) return std::nullopt;
+          return wayland::Pointer::Target{id, (*window)->pixels_per_unit()};
         },
         [this](host::Event event) { events_.push_back(std::move(event)); });
   }
 }
 
 WaylandBackend::~WaylandBackend() {
-  windows_.clear();
+  windows_.Clear();
   pointer_.reset();
   if (decor_ != nullptr) libdecor_unref(decor_);
   decor_error = nullptr;
@@ -88,38 +89,25 @@ host::WindowId WaylandBackend::OpenWindow(const host::WindowSpec& request) {
   if (request.client_width <= 0 || request.client_height <= 0) {
     throw std::invalid_argument("window size must be positive");
   }
-  const host::WindowId id = next_id_++;
-  windows_.emplace(id, std::make_unique<wayland::Window>(
-                           *registry_, decor_, request, app_id_, Scale(),
-                           [this, id] { events_.push_back(host::CloseRequest{id}); }));
-  return id;
+  // The window's close button names it by the id it is about to be given.
+  const host::WindowId id = windows_.NextId();
+  return windows_.Add(std::make_unique<wayland::Window>(*registry_, decor_, request,
+                                                        program_.AppId(), Scale(),
+                                                        [this, id] { pending_close_.Add(id); }));
 }
 
 void WaylandBackend::ShowWindow(host::WindowId id) {
-  if (const auto it = windows_.find(id); it != windows_.end()) it->second->Show();
+  if (auto* window = windows_.Get(id)) (*window)->Show();
 }
 
 void WaylandBackend::CloseWindow(host::WindowId id) {
-  windows_.erase(id);
-  std::erase_if(events_, [id](const host::Event& event) {
-    const auto* close = std::get_if<host::CloseRequest>(&event);
-    return close != nullptr && close->window == id;
-  });
+  windows_.Remove(id);
+  pending_close_.Forget(id);
 }
 
 void WaylandBackend::Present(host::WindowId id, const raster::Surface& pixels,
                              host::PixelRect changed) {
-  if (const auto it = windows_.find(id); it != windows_.end()) it->second->Present(pixels, changed);
-}
-
-void WaylandBackend::QueueCloseForAll() {
-  for (const auto& [id, window] : windows_) {
-    const bool queued = std::any_of(events_.begin(), events_.end(), [id](const host::Event& e) {
-      const auto* close = std::get_if<host::CloseRequest>(&e);
-      return close != nullptr && close->window == id;
-    });
-    if (!queued) events_.push_back(host::CloseRequest{id});
-  }
+  if (auto* window = windows_.Get(id)) (*window)->Present(pixels, changed);
 }
 
 }  // namespace orv::backends

@@ -1,7 +1,7 @@
 #pragma once
 // Real windows on a Wayland compositor, through libwayland-client, libdecor and wl_shm.
 //   does:    fixed-size toplevels (window.h: decorations, the first picture, the scale) whose
-//            app id is the one given; each present copies exactly the rectangle given into a
+//            app id is the program's; each present copies exactly the rectangle given into a
 //            shared-memory buffer, attaches it, damages that rectangle and commits
 //            (buffers.h: the compositor sends nothing back for it); twips per pixel at
 //            96 DPI times the largest output scale, so a scale of 2 is 192 DPI; left,
@@ -17,11 +17,12 @@
 //            print: libwayland's own messages are silenced, the host prints DisplayLost.
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string>
 
+#include "platform/backends/common/close_queue.h"
+#include "platform/backends/common/program.h"
+#include "platform/backends/common/window_table.h"
 #include "platform/backends/posix/clock_step.h"
 #include "platform/backends/posix/stop_signals.h"
 #include "platform/host/backend.h"
@@ -38,9 +39,9 @@ class Pointer;
 class WaylandBackend : public host::Backend {
  public:
   // Connects to $WAYLAND_DISPLAY; throws std::runtime_error with a one-line reason when it
-  // cannot. `app_id` is what the compositor and the desktop know the windows by.
-  explicit WaylandBackend(std::string app_id);
-  WaylandBackend(std::string app_id, std::unique_ptr<posix::ClockStepWatch> clock);
+  // cannot. The program's app id is what the compositor and the desktop know the windows by.
+  explicit WaylandBackend(ProgramIdentity program);
+  WaylandBackend(ProgramIdentity program, std::unique_ptr<posix::ClockStepWatch> clock);
   ~WaylandBackend() override;
 
   host::ScreenMetrics Metrics() override;
@@ -55,18 +56,17 @@ class WaylandBackend : public host::Backend {
 
  private:
   std::int32_t Scale() const;
-  void QueueCloseForAll();
 
-  std::string app_id_;
+  ProgramIdentity program_;
   posix::StopSignals signals_;
   std::unique_ptr<wayland::Registry> registry_;
   std::unique_ptr<posix::ClockStepWatch> clock_;
   libdecor* decor_ = nullptr;
   std::string decor_error_;
   std::unique_ptr<wayland::Pointer> pointer_;
-  std::map<host::WindowId, std::unique_ptr<wayland::Window>> windows_;
-  host::WindowId next_id_ = 1;
-  std::deque<host::Event> events_;
+  WindowTable<std::unique_ptr<wayland::Window>> windows_;
+  std::deque<host::Event> events_;  // the pointer's
+  CloseQueue pending_close_;
 };
 
 }  // namespace orv::backends

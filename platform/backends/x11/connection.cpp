@@ -38,7 +38,7 @@ class CaughtStderr {
   CaughtStderr() {
     saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     if (saved_ < 0) return;
-    const int caught = memfd_create("orvanta-stderr", MFD_CLOEXEC);
+    const int caught = memfd_create("caught-stderr", MFD_CLOEXEC);
     if (caught < 0 || dup2(caught, STDERR_FILENO) < 0) {
       if (caught >= 0) close(caught);
       close(saved_);

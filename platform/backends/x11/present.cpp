@@ -45,7 +45,7 @@ bool ServerTakesFds(xcb_connection_t* c) {
 // Our own memory, passed as an fd: the server maps what we map, in any namespace.
 bool Frame::AttachByFd() {
   if (!ServerTakesFds(c_)) return false;
-  const int fd = memfd_create("orvanta-frame", MFD_CLOEXEC);
+  const int fd = memfd_create("x11-frame", MFD_CLOEXEC);
   if (fd < 0) return false;
   void* addr = MAP_FAILED;
   if (ftruncate(fd, static_cast<off_t>(shm_size_)) == 0) {

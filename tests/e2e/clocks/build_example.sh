@@ -62,7 +62,7 @@ if ! cmake --build "$work/build" >"$work/build.log" 2>&1; then
 fi
 echo "ok   - examples/clocks builds with find_package(Orvanta) from $prefix"
 
-# The control and the headless backend alone: no SDL2, no X11, no pkg-config to be had (not
+# The control and the headless backend alone: no X11, no pkg-config to be had (not
 # even on PATH), and the control linked into a shared library.
 tools=$work/tools
 mkdir -p "$tools"
@@ -72,12 +72,12 @@ done
 components=$source_dir/tests/e2e/clocks/components
 if ! PATH=$tools cmake -S "$components" -B "$work/components" -G "$generator" \
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON >"$work/components.log" 2>&1 ||
   ! PATH=$tools cmake --build "$work/components" >>"$work/components.log" 2>&1; then
-  echo "FAIL - find_package(Orvanta COMPONENTS lcd headless) without SDL2, X11 and pkg-config:"
+  echo "FAIL - find_package(Orvanta COMPONENTS lcd headless) without X11 and pkg-config:"
   cat "$work/components.log"; exit 1
 fi
 out=$("$work/components/components")
 [ "$out" = "Components.LCD made" ] || { echo "FAIL - the components program says \"$out\""; exit 1; }
-echo "ok   - COMPONENTS lcd headless configures without SDL2, X11 or pkg-config, links into a shared library and runs"
+echo "ok   - COMPONENTS lcd headless configures without X11 or pkg-config, links into a shared library and runs"
