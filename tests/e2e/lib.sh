@@ -28,11 +28,20 @@
 # (say 4%), lets the comparisons take colours that near as equal: a 16-bit screen keeps 5 or 6
 # bits of each channel.
 # ORVANTA_WM_DELETE_WINDOW is the path of the wm_delete_window tool (CTest sets it).
+#
+# On weston (a script run by `wayland.sh script`, which sets E2E_WESTON_OUTPUT to the X window
+# of weston's output) the same helpers drive the program on Wayland: it starts with no
+# DISPLAY (E2E_RUN), a window is the one client area shown on the output (its background,
+# #F0F0F0, bounds it; the title is not checked), a screenshot is that area cut from the
+# output, a close is libdecor's close button, and e2e_click offsets into it.
+#   e2e_click WINDOW X Y [N]           N clicks (60 ms apart) at X Y of the window's client area
 
 E2E_OUT=${E2E_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")}
 mkdir -p "$E2E_OUT"
 E2E_FAILURES=0
 E2E_PID=
+E2E_RUN=()
+[ -n "${E2E_WESTON_OUTPUT:-}" ] && E2E_RUN=(env -u DISPLAY)
 
 e2e_pass() { echo "ok   - $*"; }
 e2e_fail() {
@@ -58,13 +67,52 @@ _e2e_now_ms() { date +%s%3N; }
 e2e_start() {
   local name=$1
   shift
-  env --default-signal=INT,QUIT "$@" >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
+  env --default-signal=INT,QUIT "${E2E_RUN[@]}" "$@" >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
   E2E_PID=$!
+}
+
+# On weston: the client area on the output as WxH+X+Y, or fails when none shows.
+_e2e_client_area() {
+  local area
+  area=$(import -silent -window "$E2E_WESTON_OUTPUT" png:- |
+    convert - -fill black +opaque '#F0F0F0' -format '%@' info: 2>/dev/null) || return 1
+  # (An image with nothing in it gives its own size or a 1x1 area.)
+  case $area in 0x0* | 1x1* | '') return 1 ;; esac
+  [ "${area%%+*}" != "$(xdotool getwindowgeometry "$E2E_WESTON_OUTPUT" | awk '/Geometry/ { print $2 }')" ] &&
+    echo "$area"
+}
+_e2e_park_pointer() {
+  local w h
+  read -r w h < <(xdotool getwindowgeometry "$E2E_WESTON_OUTPUT" | awk -F'[ x]+' '/Geometry/ { print $3, $4 }')
+  xdotool mousemove --window "$E2E_WESTON_OUTPUT" $((w - 1)) $((h - 1))
+}
+
+e2e_click() {
+  local window=$1 x=$2 y=$3 n=${4:-1} area
+  if [ -z "${E2E_WESTON_OUTPUT:-}" ]; then
+    xdotool mousemove --window "$window" "$x" "$y" click --repeat "$n" --delay 60 1
+    return
+  fi
+  area=$(_e2e_client_area) || return 1
+  IFS='x+' read -r _ _ ax ay <<<"$area"
+  xdotool mousemove --window "$window" $((ax + x)) $((ay + y)) click --repeat "$n" --delay 60 1 &&
+    sleep 0.1 && _e2e_park_pointer  # weston draws the cursor into its output
 }
 
 e2e_wait_for_window() {
   local name=$1 deadline id title
   deadline=$(_e2e_deadline_ms "${2:-10}")
+  if [ -n "${E2E_WESTON_OUTPUT:-}" ]; then
+    until _e2e_client_area >/dev/null; do
+      if [ "$(_e2e_now_ms)" -ge "$deadline" ]; then
+        echo "e2e_wait_for_window: no window on weston's output after ${2:-10}s" >&2
+        return 1
+      fi
+      sleep 0.02
+    done
+    echo "$E2E_WESTON_OUTPUT"
+    return 0
+  fi
   # xdotool's --name cannot read a UTF-8 title outside a UTF-8 locale, and a program that
   # follows the user's locale sets one; so list the visible windows and read _NET_WM_NAME.
   while :; do
@@ -97,6 +145,13 @@ e2e_wait_for_line() {
 }
 
 e2e_screenshot() {
+  if [ -n "${E2E_WESTON_OUTPUT:-}" ]; then
+    local output="${2%.png}-output.png" area
+    import -silent -window "$1" "png:$output" || return 1
+    area=$(convert "$output" -fill black +opaque '#F0F0F0' -format '%@' info:) &&
+      convert "$output" -crop "$area" +repage "png:$2"
+    return
+  fi
   import -silent -window "$1" "png:$2"
 }
 
@@ -141,6 +196,14 @@ e2e_expect_window_image() {
 }
 
 e2e_close_window() {
+  if [ -n "${E2E_WESTON_OUTPUT:-}" ]; then
+    # libdecor's close button: the title bar's last 24 pixels, above the area's right edge.
+    local area w ax ay
+    area=$(_e2e_client_area) || return 1
+    IFS='x+' read -r w _ ax ay <<<"$area"
+    xdotool mousemove --window "$1" $((ax + w - 12)) $((ay - 12)) click 1 && _e2e_park_pointer
+    return
+  fi
   "${ORVANTA_WM_DELETE_WINDOW:?set ORVANTA_WM_DELETE_WINDOW to the wm_delete_window tool}" "$1"
 }
 

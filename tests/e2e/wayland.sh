@@ -21,6 +21,8 @@
 #                                            connecting to a compositor that never answers
 #                                            they end it at once, 143 / 130
 #   wayland.sh lost    ORVANTA               weston gone: one line, status 1
+#   wayland.sh script  SCRIPT ARGS...        another e2e script, its program on this weston
+#                                            (lib.sh's helpers on weston's output)
 #
 # With --headless first, weston's headless backend instead, with no X server at all (for the
 # cases that take no screenshot and click nothing: signals, lost).
@@ -170,6 +172,10 @@ origin() {
 }
 
 case $case in
+  script)
+    E2E_WESTON_OUTPUT=$output XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=orvanta-test "$@"
+    exit
+    ;;
   window | scale-2 | two-outputs)
     orvanta=$1 snapshot=$2 dpi=$((96 * density))
     "$snapshot" --time 10:30:59 --dpi "$dpi" --out "$E2E_OUT/headless.png" ||

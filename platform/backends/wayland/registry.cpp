@@ -1,10 +1,14 @@
 #include "platform/backends/wayland/registry.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
@@ -21,12 +25,39 @@ T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface
 // libwayland's own messages (a protocol error) would be a second line beside ours.
 void Quiet(const char*, va_list) {}
 
+// What the first window takes at once beyond the connection: libdecor's plugin with its
+// fonts, the buffers, the seat's. Short of them, libdecor's plugin crashes or prints lines
+// of its own, and a descriptor libwayland cannot dup breaks the connection; twice what weston
+// and the cairo plugin take here, for fontconfig setups that open more.
+constexpr std::size_t kDescriptorsNeeded = 16;
+
+// Empty when that many descriptors can be had, else why not.
+std::string DescriptorsShort() {
+  std::vector<int> held;
+  int error = 0;
+  while (held.size() < kDescriptorsNeeded) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      break;
+    }
+    held.push_back(fd);
+  }
+  for (const int fd : held) ::close(fd);
+  if (error == 0) return "";
+  return "fewer than " + std::to_string(kDescriptorsNeeded) + " file descriptors free (" +
+         std::strerror(error) + ")";
+}
+
 }  // namespace
 
 Registry::Registry() {
   wl_log_set_handler_client(Quiet);
   const char* named = std::getenv("WAYLAND_DISPLAY");
   name_ = named != nullptr && *named != '\0' ? named : "wayland-0";
+  if (const std::string shortage = DescriptorsShort(); !shortage.empty()) {
+    throw std::runtime_error("cannot connect to the Wayland display " + name_ + ": " + shortage);
+  }
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
     throw std::runtime_error("cannot connect to the Wayland display " + name_ + ": " +

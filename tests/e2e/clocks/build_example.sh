@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Installs this tree to a fresh prefix, checks that nothing installed names the build machine's
-# folders, and builds examples/clocks as a program of its own against that prefix alone.
+# Installs this tree to a fresh prefix (not the configured one) and moves it elsewhere, checks
+# that nothing installed names the build machine's folders or where it was installed, and
+# builds examples/clocks as a program of its own against the moved prefix alone.
 #
 #   build_example.sh SOURCE_DIR BUILD_DIR WORK_DIR GENERATOR CXX_COMPILER
 # leaves the program at WORK_DIR/build/clocks.
 set -uo pipefail
 
 source_dir=$1 build_dir=$2 work=$3 generator=$4 cxx=$5
+installed=$work/installed
 prefix=$work/prefix
 rm -rf "$work"
 mkdir -p "$work"
 
-if ! cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+if ! cmake --install "$build_dir" --prefix "$installed" >"$work/install.log" 2>&1; then
   echo "FAIL - cmake --install failed:"; cat "$work/install.log"; exit 1
 fi
+mv "$installed" "$prefix"
 for f in include/orvanta/lcd/LCD.h include/orvanta/platform/host/host.h \
   include/orvanta/platform/host/backend.h include/orvanta/platform/backends/wayland/wayland_backend.h \
   include/orvanta/platform/backends/x11/x11_backend.h \
@@ -40,11 +43,12 @@ done
 echo "ok   - each of the $count installed headers compiles alone against the install"
 
 # Binaries too: debug information would carry the folders.
-leaks=$(grep -rlaF -e "$(realpath "$source_dir")" -e "$(realpath "$build_dir")" "$prefix")
+leaks=$(grep -rlaF -e "$(realpath "$source_dir")" -e "$(realpath "$build_dir")" -e "$installed" "$prefix")
 if [ -n "$leaks" ]; then
-  echo "FAIL - installed files name this machine's source or build folder:"; echo "$leaks"; exit 1
+  echo "FAIL - installed files name this machine's source or build folder, or where they were installed:"
+  echo "$leaks"; exit 1
 fi
-echo "ok   - no installed file names $(realpath "$source_dir") or $(realpath "$build_dir")"
+echo "ok   - no installed file names $(realpath "$source_dir"), $(realpath "$build_dir") or $installed"
 
 # No registry, no system prefix for Orvanta: only what was installed above.
 if ! cmake -S "$source_dir/examples/clocks" -B "$work/build" -G "$generator" \
@@ -60,7 +64,7 @@ fi
 if ! cmake --build "$work/build" >"$work/build.log" 2>&1; then
   echo "FAIL - the example does not build:"; cat "$work/build.log"; exit 1
 fi
-echo "ok   - examples/clocks builds with find_package(Orvanta) from $prefix"
+echo "ok   - examples/clocks builds with find_package(Orvanta) from $prefix, moved there from $installed"
 
 # The control and the headless backend alone: no X11, no pkg-config to be had (not
 # even on PATH), and the control linked into a shared library.

@@ -6,6 +6,9 @@
 # Run under with-xvfb.sh (96 DPI):
 #
 #   with-xvfb.sh -- clocks.sh CLOCKS BUILT_IN_DEFINITION
+#
+# On Wayland (with-xvfb.sh -- wayland.sh script clocks.sh ...) the clicks, the save on close
+# (by SIGTERM there) and the next start alone: the rest is the host's, the same on both.
 set -uo pipefail
 
 clocks=$1
@@ -74,15 +77,19 @@ expect_clocks() {
   done
 }
 
-click() { sleep 0.7; xdotool mousemove --window "$1" ${point[$2]} click 1; }  # past any double click
-double_click() { sleep 0.7; xdotool mousemove --window "$1" ${point[$2]} click --repeat 2 --delay 60 1; }
+click() { sleep 0.7; e2e_click "$1" ${point[$2]}; }  # past any double click
+double_click() { sleep 0.7; e2e_click "$1" ${point[$2]} 2; }
 
-# start NAME [runner...]: the example at 10:30:59 (the monotonic clock that drives the timer
-# runs on); sets window and pid.
+# The example at 10:30:59 (the monotonic clock that drives the timer runs on): libfaketime
+# itself, not the faketime wrapper, whose child a signal would not reach.
+libfaketime=$(find /usr/lib /usr/lib64 -name 'libfaketime.so.1' 2>/dev/null | head -n 1)
+frozen=(env LD_PRELOAD="$libfaketime" FAKETIME="2026-01-15 10:30:59" FAKETIME_DONT_FAKE_MONOTONIC=1)
+
+# start NAME [runner...]: the example, frozen; sets window and pid.
 start() {
   local name=$1
   shift
-  FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start "$name" "$@" faketime -f '2026-01-15 10:30:59' "$clocks"
+  e2e_start "$name" "$@" "${frozen[@]}" "$clocks"
   pid=$E2E_PID
   window=$(e2e_wait_for_window Clocks 10) || {
     e2e_fail "$name: no window; stderr: $(cat "$E2E_OUT/$name.err")"
@@ -91,10 +98,10 @@ start() {
   }
 }
 
-# close NAME: the window manager's close; the program ends with status 0.
+# close NAME: the window manager's close (SIGTERM on Wayland); the program ends with status 0.
 close() {
   local status=0
-  e2e_close_window "$window"
+  if [ -n "${E2E_WESTON_OUTPUT:-}" ]; then kill -TERM "$pid"; else e2e_close_window "$window"; fi
   e2e_wait_exit "$pid" 3 || status=$?
   [ "$status" -eq 0 ] || e2e_fail "$1: exit status $status"
 }
@@ -163,6 +170,8 @@ if start again; then
   same_file "$here/after-clicks.json" "$saved" && e2e_pass "closing it unchanged saves the same file" ||
     e2e_fail "closing the restored window unchanged changed the saved file"
 fi
+
+[ -n "${E2E_WESTON_OUTPUT:-}" ] && e2e_finish
 
 # --- A saved file that cannot be read is set aside and the window starts from its built-in
 # definition. The cases share one folder, so each finds the ones before it already set aside.
@@ -337,7 +346,7 @@ other_window() {
 chmod 644 "$saved"
 if start first-of-two; then
   first_window=$window first_pid=$pid
-  FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start second-of-two faketime -f '2026-01-15 10:30:59' "$clocks"
+  e2e_start second-of-two "${frozen[@]}" "$clocks"
   second_pid=$E2E_PID
   if second_window=$(other_window "$first_window"); then
     click "$first_window" LCD1

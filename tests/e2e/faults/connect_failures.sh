@@ -5,6 +5,10 @@
 # ends on SIGTERM and SIGINT with status 0. Run under with-xvfb.sh:
 #
 #   connect_failures.sh PROGRAM
+#
+# On Wayland (with-xvfb.sh -- wayland.sh script connect_failures.sh ...) a WAYLAND_DISPLAY
+# naming no socket takes the place of the server's client slots, and the limits go on to
+# where a window starts.
 set -uo pipefail
 program=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,9 +22,29 @@ one_line() {
   [ "$(wc -l <"$file")" -eq 1 ] && grep -Eq -- "$3" "$file" && [ "$2" -eq 1 ]
 }
 
+wayland=${E2E_WESTON_OUTPUT:+yes}
+limits=(3 4 5 6 7 8 10)
+refusal='^orvanta: cannot open a window: .*\(Too many open files\)$'
+if [ -n "$wayland" ]; then
+  limits+=(12 16 20 24 32)
+  refusal='^orvanta: cannot open a window: cannot connect to the Wayland display orvanta-test: .*Too many open files\)?$'
+  env -u DISPLAY WAYLAND_DISPLAY=no-such-socket "$program" 2>"$E2E_OUT/no-socket.err"
+  status=$?
+  if one_line no-socket "$status" '^orvanta: cannot open a window: cannot connect to the Wayland display no-such-socket: No such file or directory$'; then
+    e2e_pass "WAYLAND_DISPLAY naming no socket: $(cat "$E2E_OUT/no-socket.err")"
+  else
+    e2e_fail "WAYLAND_DISPLAY naming no socket: expected one line with the reason and status 1, got $status: $(tr '\n' '|' <"$E2E_OUT/no-socket.err")"
+  fi
+fi
+# The window PID shows, if any.
+shown() {
+  if [ -n "$wayland" ]; then _e2e_client_area >/dev/null && echo "$E2E_WESTON_OUTPUT"; else
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; fi
+}
+
 # The server's clients all taken: 300 connections held by one process, on a server that
 # takes 256.
-python3 - "$program" "$E2E_OUT/clients.err" <<'PY'
+[ -n "$wayland" ] || python3 - "$program" "$E2E_OUT/clients.err" <<'PY'
 import os, socket, subprocess, sys, time
 path = "/tmp/.X11-unix/X" + os.environ["DISPLAY"].lstrip(":").split(".")[0]
 held = []
@@ -35,7 +59,8 @@ with open(sys.argv[2] + ".status", "w") as f:
     f.write(str(status))
 PY
 status=$(cat "$E2E_OUT/clients.err.status" 2>/dev/null || echo none)
-if one_line clients "${status:-0}" '^orvanta: cannot open a window: cannot connect to display ".+" \(Maximum number of clients reached\)$'; then
+if [ -n "$wayland" ]; then :
+elif one_line clients "${status:-0}" '^orvanta: cannot open a window: cannot connect to display ".+" \(Maximum number of clients reached\)$'; then
   e2e_pass "no client slot left: $(cat "$E2E_OUT/clients.err")"
 else
   e2e_fail "no client slot left: expected one line with the reason and status 1, got $status: $(tr '\n' '|' <"$E2E_OUT/clients.err")"
@@ -43,16 +68,16 @@ fi
 
 # Descriptor limits from what the loader needs up: each either starts and stops on a signal
 # with status 0, or is refused in one line naming the shortage.
-refused=0
-for limit in 3 4 5 6 7 8 10; do
+refused=0 started=0
+for limit in "${limits[@]}"; do
   for sig in TERM INT; do
     name="limit-$limit-$sig"
-    ( ulimit -n "$limit" && exec env --default-signal=INT "$program" ) >/dev/null 2>"$E2E_OUT/$name.err" &
+    ( ulimit -n "$limit" && exec env --default-signal=INT "${E2E_RUN[@]}" "$program" ) >/dev/null 2>"$E2E_OUT/$name.err" &
     pid=$!
     window=
     for _ in $(seq 100); do
       _e2e_running "$pid" || break
-      window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+      window=$(shown "$pid")
       [ -n "$window" ] && break
       sleep 0.05
     done
@@ -66,6 +91,9 @@ for limit in 3 4 5 6 7 8 10; do
       else
         e2e_fail "ulimit -n $limit: started, SIG$sig gave status $status: $(tr '\n' '|' <"$E2E_OUT/$name.err")"
       fi
+      started=$((started + 1))
+      # (weston's output may show the window a frame longer)
+      for _ in $(seq 50); do [ -z "$(shown "$pid")" ] && break; sleep 0.05; done
       continue
     fi
     status=0
@@ -73,7 +101,7 @@ for limit in 3 4 5 6 7 8 10; do
     # Below what the dynamic loader needs, nothing of the program runs at all.
     [ "$status" -eq 127 ] && grep -q 'error while loading shared libraries' "$E2E_OUT/$name.err" &&
       continue
-    if one_line "$name" "$status" '^orvanta: cannot open a window: .*\(Too many open files\)$'; then
+    if one_line "$name" "$status" "$refusal"; then
       refused=$((refused + 1))
       [ "$sig" = TERM ] && e2e_pass "ulimit -n $limit: refused: $(cat "$E2E_OUT/$name.err")"
     else
@@ -82,4 +110,5 @@ for limit in 3 4 5 6 7 8 10; do
   done
 done
 [ "$refused" -gt 0 ] || e2e_fail "no descriptor limit was refused: the reason went unchecked"
+[ "$started" -gt 0 ] || e2e_fail "no descriptor limit started a window: the signals went unchecked"
 e2e_finish
