@@ -24,7 +24,6 @@ class Decor {
   // Throws std::runtime_error with libdecor's reason and the display's name when it cannot
   // start; a later call tries again.
   libdecor* Get();
-  bool started() const { return decor_ != nullptr; }
 
  private:
   Registry& registry_;
