@@ -11,7 +11,7 @@
 #   cage-server-side   cage -d offers xdg-decoration and draws them (nothing, a kiosk): the
 #                      program's own toplevel, no libdecor
 #   cage-client-side   cage without -d answers client-side: libdecor after all
-# cage runs as nobody (it refuses root), and so does the program there.
+# cage refuses root: as root, cage and the program there run as nobody.
 set -euo pipefail
 
 if [ -z "${XVFB_PID:-}" ]; then
@@ -65,14 +65,15 @@ kill -TERM "$server"
 wait "$server" 2>/dev/null || true
 server=
 
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(--reuid=nobody --regid="$(id -g nobody)" --clear-groups)
 for run in cage-server-side cage-client-side; do
   mkdir -m 700 "$workdir/$run"
-  chown nobody "$workdir/$run"
+  [ "$(id -u)" -eq 0 ] && chown nobody "$workdir/$run"
   option=()
   [ "$run" = cage-server-side ] && option=(-d)
   HOME=$workdir/$run XDG_RUNTIME_DIR=$workdir/$run WLR_BACKENDS=x11 WLR_RENDERER=pixman \
-    setpriv --pdeathsig TERM --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-    cage "${option[@]}" -- env -u DISPLAY LC_ALL=C.UTF-8 "$workdir/orvanta" >"$workdir/cage.log" 2>&1 &
+    setpriv --pdeathsig TERM "${as_user[@]}" cage "${option[@]}" -- env -u DISPLAY LC_ALL=C.UTF-8 "$workdir/orvanta" >"$workdir/cage.log" 2>&1 &
   server=$!
   sleep 3
   pid=$(pgrep -P "$server" -x orvanta) || { tail -5 "$workdir/cage.log" >&2; exit 1; }

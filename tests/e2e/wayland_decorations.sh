@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's decorations on a compositor that offers xdg-decoration: cage (wlroots),
-# nested on the private Xvfb, run as an unprivileged user since cage refuses root. Run under
+# nested on the private Xvfb, run as nobody when we are root, since cage refuses root. Run under
 # with-xvfb.sh:
 #
 #   wayland_decorations.sh server-side ORVANTA SNAPSHOT   cage draws them (-d): the window
@@ -17,11 +17,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 echo "output in $E2E_OUT"
 
-user=nobody
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/wayland-decorations.XXXXXX")
 chmod 755 "$runtime"
 mkdir -m 700 "$runtime/xdg"
-chown "$user" "$runtime/xdg"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody "$runtime/xdg"
+  as_user=(--reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+fi
 cage_pid=
 cleanup() {
   [ -n "$cage_pid" ] && kill -TERM "$cage_pid" 2>/dev/null && wait "$cage_pid" 2>/dev/null
@@ -41,8 +44,7 @@ libfaketime=$(find /usr/lib /usr/lib64 -name 'libfaketime.so.1' 2>/dev/null | he
 # The user's home is its runtime directory: fontconfig (libdecor's plugin) wants a cache
 # directory it may write.
 HOME=$runtime/xdg XDG_RUNTIME_DIR=$runtime/xdg WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
-  setpriv --pdeathsig TERM --reuid="$user" --regid="$(id -g "$user")" --clear-groups \
-  cage "${server_side[@]}" -- env -u DISPLAY LD_PRELOAD="$libfaketime" \
+  setpriv --pdeathsig TERM "${as_user[@]}" cage "${server_side[@]}" -- env -u DISPLAY LD_PRELOAD="$libfaketime" \
   FAKETIME="2026-01-15 10:30:59" FAKETIME_DONT_FAKE_MONOTONIC=1 \
   sh -c '"$1" 2>"$2/orvanta.err"; echo $? >"$2/status"' sh "$orvanta" "$runtime/xdg" \
   >"$E2E_OUT/cage.log" 2>&1 &
