@@ -61,6 +61,11 @@ for tool in Xvfb xclock setpriv; do
   command -v "$tool" >/dev/null || { echo "measure.sh: $tool is not installed" >&2; exit 1; }
 done
 
+# Fontconfig's caches brought up to date, as a desktop keeps them: without them libdecor's
+# plugin (on Wayland) and xclock would scan every font at each start (0.4 MB more peak RSS
+# here).
+if command -v fc-cache >/dev/null; then fc-cache >/dev/null 2>&1 || true; fi
+
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-measure.XXXXXX")
 xvfb_pid=$XVFB_PID
 watch_pid=

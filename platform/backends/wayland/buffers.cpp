@@ -74,6 +74,7 @@ void Buffers::Write(const raster::Surface& pixels, host::PixelRect rect) {
   }
   stale_[slot] = {};
   stale_[1 - slot] = Union(stale_[1 - slot], rect);
+  drafted_ = true;
 }
 
 wl_buffer* Buffers::Swap() {
@@ -83,7 +84,12 @@ wl_buffer* Buffers::Swap() {
   if (shown_ != nullptr) wl_buffer_destroy(shown_);
   shown_ = fresh;
   shown_slot_ = slot;
+  drafted_ = false;
   return fresh;
+}
+
+wl_buffer* Buffers::Latest() {
+  return drafted_ || shown_ == nullptr ? Swap() : shown_;
 }
 
 }  // namespace orv::backends::wayland

@@ -12,6 +12,8 @@
 
 #include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
+#include "xdg-decoration-unstable-v1-client.h"
+#include "xdg-shell-client.h"
 
 namespace orv::backends::wayland {
 namespace {
@@ -47,6 +49,10 @@ std::string DescriptorsShort() {
   if (error == 0) return "";
   return "fewer than " + std::to_string(kDescriptorsNeeded) + " file descriptors free (" +
          std::strerror(error) + ")";
+}
+
+void Ping(void*, xdg_wm_base* wm_base, std::uint32_t serial) {
+  xdg_wm_base_pong(wm_base, serial);
 }
 
 }  // namespace
@@ -91,6 +97,8 @@ void Registry::Close() {
   outputs.clear();
   if (fractional_scale != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_scale);
   if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
+  if (decoration_manager != nullptr) zxdg_decoration_manager_v1_destroy(decoration_manager);
+  if (wm_base != nullptr) xdg_wm_base_destroy(wm_base);
   if (shm != nullptr) wl_shm_destroy(shm);
   if (compositor != nullptr) wl_compositor_destroy(compositor);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
@@ -141,6 +149,14 @@ void Registry::Global(void* data, wl_registry* registry, std::uint32_t name, con
              self->fractional_scale == nullptr) {
     self->fractional_scale = Bind<wp_fractional_scale_manager_v1>(
         registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (is == xdg_wm_base_interface.name && self->wm_base == nullptr) {
+    static const xdg_wm_base_listener listener = {Ping};
+    self->wm_base = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+    xdg_wm_base_add_listener(self->wm_base, &listener, nullptr);
+  } else if (is == zxdg_decoration_manager_v1_interface.name &&
+             self->decoration_manager == nullptr) {
+    self->decoration_manager = Bind<zxdg_decoration_manager_v1>(
+        registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The connection to the compositor and the globals the backend binds from its registry:
 // wl_compositor (4, for damage in buffer pixels), wl_shm, the first wl_seat, every wl_output,
-// and wp_viewporter and wp_fractional_scale_manager_v1 where offered. xdg-shell and
-// xdg-decoration are libdecor's (window.h).
+// and wp_viewporter, wp_fractional_scale_manager_v1, xdg_wm_base and
+// zxdg_decoration_manager_v1 where offered (the last two for a window of our own with the
+// compositor's decorations; libdecor binds its own for the windows it decorates).
 
 #include <wayland-client.h>
 
@@ -14,6 +15,8 @@
 
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
+struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
 
 namespace orv::backends::wayland {
 
@@ -39,6 +42,8 @@ class Registry {
   wl_shm* shm = nullptr;
   wp_viewporter* viewporter = nullptr;
   wp_fractional_scale_manager_v1* fractional_scale = nullptr;
+  xdg_wm_base* wm_base = nullptr;  // answers pings itself
+  zxdg_decoration_manager_v1* decoration_manager = nullptr;
   std::vector<std::unique_ptr<Output>> outputs;
 
  private:

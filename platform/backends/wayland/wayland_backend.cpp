@@ -1,27 +1,14 @@
 #include "platform/backends/wayland/wayland_backend.h"
 
-#include <libdecor.h>
-
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/backends/wayland/decor.h"
 #include "platform/backends/wayland/pointer.h"
 #include "platform/backends/wayland/registry.h"
 #include "platform/backends/wayland/window.h"
 
 namespace orv::backends {
-namespace {
-
-// libdecor's error callback has no user data; the process has one backend.
-std::string* decor_error = nullptr;
-
-void DecorError(libdecor*, libdecor_error, const char* message) {
-  if (decor_error != nullptr && decor_error->empty()) *decor_error = message;
-}
-
-libdecor_interface decor_interface = {DecorError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-
-}  // namespace
 
 WaylandBackend::WaylandBackend(ProgramIdentity program)
     : WaylandBackend(std::move(program), std::make_unique<posix::ClockStepWatch>()) {}
@@ -32,14 +19,10 @@ WaylandBackend::WaylandBackend(ProgramIdentity program,
       registry_(std::make_unique<wayland::Registry>()),
       clock_(std::move(clock)) {
   signals_.Connected();
-  decor_error = &decor_error_;
-  decor_ = libdecor_new(registry_->display(), &decor_interface);
-  if (decor_ == nullptr || !decor_error_.empty()) {
-    const std::string why = decor_error_.empty() ? "libdecor cannot start" : decor_error_;
-    if (decor_ != nullptr) libdecor_unref(decor_);
-    decor_error = nullptr;
-    throw std::runtime_error(why + " (" + registry_->name() + ")");
-  }
+  decor_ = std::make_unique<wayland::Decor>(*registry_);
+  // Where the compositor draws no decorations libdecor is needed from the start, and a
+  // failure to start it is the backend's.
+  if (registry_->wm_base == nullptr || registry_->decoration_manager == nullptr) decor_->Get();
   if (wl_seat* seat = registry_->BindSeat()) {
     pointer_ = std::make_unique<wayland::Pointer>(
         seat,
@@ -57,8 +40,7 @@ WaylandBackend::WaylandBackend(ProgramIdentity program,
 WaylandBackend::~WaylandBackend() {
   windows_.Clear();
   pointer_.reset();
-  if (decor_ != nullptr) libdecor_unref(decor_);
-  decor_error = nullptr;
+  decor_.reset();
 }
 
 std::int32_t WaylandBackend::Scale() const {
@@ -91,7 +73,7 @@ host::WindowId WaylandBackend::OpenWindow(const host::WindowSpec& request) {
   }
   // The window's close button names it by the id it is about to be given.
   const host::WindowId id = windows_.NextId();
-  return windows_.Add(std::make_unique<wayland::Window>(*registry_, decor_, request,
+  return windows_.Add(std::make_unique<wayland::Window>(*registry_, *decor_, request,
                                                         program_.AppId(), Scale(),
                                                         [this, id] { pending_close_.Add(id); }));
 }

@@ -27,10 +27,9 @@
 #include "platform/backends/posix/stop_signals.h"
 #include "platform/host/backend.h"
 
-struct libdecor;
-
 namespace orv::backends {
 namespace wayland {
+class Decor;
 class Registry;
 class Window;
 class Pointer;
@@ -61,8 +60,7 @@ class WaylandBackend : public host::Backend {
   posix::StopSignals signals_;
   std::unique_ptr<wayland::Registry> registry_;
   std::unique_ptr<posix::ClockStepWatch> clock_;
-  libdecor* decor_ = nullptr;
-  std::string decor_error_;
+  std::unique_ptr<wayland::Decor> decor_;
   std::unique_ptr<wayland::Pointer> pointer_;
   WindowTable<std::unique_ptr<wayland::Window>> windows_;
   std::deque<host::Event> events_;  // the pointer's

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
+#include "xdg-decoration-unstable-v1-client.h"
+#include "xdg-shell-client.h"
 
 namespace orv::backends::wayland {
 
-Window::Window(Registry& registry, libdecor* decor, const host::WindowSpec& spec,
+Window::Window(Registry& registry, Decor& decor, const host::WindowSpec& spec,
                const std::string& app_id, std::int32_t scale, std::function<void()> on_close)
     : registry_(registry),
+      decor_(decor),
+      title_(spec.caption),
+      app_id_(app_id),
       width_(spec.client_width),
       height_(spec.client_height),
       logical_width_(width_),
@@ -30,20 +36,17 @@ Window::Window(Registry& registry, libdecor* decor, const host::WindowSpec& spec
     }
   }
   ApplyScale(static_cast<std::uint32_t>(std::max(scale, 1)) * 120);
-
-  static libdecor_frame_interface frame_interface = {Configure, Close, Commit, nullptr, {}, {}, {},
-                                                     {},        {},    {},     {},      {}, {}, {}};
-  frame_ = libdecor_decorate(decor, surface_, &frame_interface, this);
-  libdecor_frame_set_title(frame_, spec.caption.c_str());
-  libdecor_frame_set_app_id(frame_, app_id.c_str());
-  libdecor_frame_unset_capabilities(
-      frame_,
-      static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+  if (registry.wm_base != nullptr && registry.decoration_manager != nullptr) {
+    OwnToplevel();
+  } else {
+    Decorate();
+  }
   // The size limits go with the first configure's commit (CommitState).
 }
 
 Window::~Window() {
   if (frame_ != nullptr) libdecor_frame_unref(frame_);
+  DropToplevel();
   if (fractional_scale_ != nullptr) wp_fractional_scale_v1_destroy(fractional_scale_);
   if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
   buffers_.reset();
@@ -51,8 +54,52 @@ Window::~Window() {
   wl_display_flush(registry_.display());
 }
 
+void Window::Decorate() {
+  static libdecor_frame_interface frame_interface = {Configure, Close, Commit, nullptr, {}, {}, {},
+                                                     {},        {},    {},     {},      {}, {}, {}};
+  frame_ = libdecor_decorate(decor_.Get(), surface_, &frame_interface, this);
+  libdecor_frame_set_title(frame_, title_.c_str());
+  libdecor_frame_set_app_id(frame_, app_id_.c_str());
+  libdecor_frame_unset_capabilities(
+      frame_,
+      static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+}
+
+// min = max size tells the compositor the window is not resizable; it offers no maximise then.
+void Window::OwnToplevel() {
+  static const xdg_surface_listener surface_listener = {SurfaceConfigure};
+  static const xdg_toplevel_listener toplevel_listener = {ToplevelConfigure, ToplevelClose, nullptr,
+                                                          nullptr};
+  static const zxdg_toplevel_decoration_v1_listener decoration_listener = {DecorationMode};
+  xdg_surface_ = xdg_wm_base_get_xdg_surface(registry_.wm_base, surface_);
+  xdg_surface_add_listener(xdg_surface_, &surface_listener, this);
+  toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
+  xdg_toplevel_add_listener(toplevel_, &toplevel_listener, this);
+  xdg_toplevel_set_title(toplevel_, title_.c_str());
+  xdg_toplevel_set_app_id(toplevel_, app_id_.c_str());
+  decoration_ =
+      zxdg_decoration_manager_v1_get_toplevel_decoration(registry_.decoration_manager, toplevel_);
+  zxdg_toplevel_decoration_v1_add_listener(decoration_, &decoration_listener, this);
+  zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+}
+
+void Window::DropToplevel() {
+  if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
+  if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
+  if (xdg_surface_ != nullptr) xdg_surface_destroy(xdg_surface_);
+  decoration_ = nullptr;
+  toplevel_ = nullptr;
+  xdg_surface_ = nullptr;
+}
+
 void Window::Show() {
-  libdecor_frame_map(frame_);
+  shown_ = true;
+  if (frame_ != nullptr) {
+    libdecor_frame_map(frame_);
+  } else {
+    CommitState(nullptr);
+    wl_surface_commit(surface_);  // with no buffer: asks for the first configure
+  }
   Flush();
 }
 
@@ -69,13 +116,56 @@ void Window::Present(const raster::Surface& pixels, host::PixelRect rect) {
 void Window::Configure(libdecor_frame*, libdecor_configuration* configuration, void* data) {
   auto* self = static_cast<Window*>(data);
   self->CommitState(configuration);
-  if (!self->configured_) {
-    self->configured_ = true;
-    wl_surface_attach(self->surface_, self->buffers_->Swap(), 0, 0);
-    wl_surface_damage_buffer(self->surface_, 0, 0, self->width_, self->height_);
+  self->Configured();
+}
+
+void Window::Configured() {
+  if (!configured_) {
+    configured_ = true;
+    wl_surface_attach(surface_, buffers_->Latest(), 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
   }
-  wl_surface_commit(self->surface_);
+  wl_surface_commit(surface_);
+  Flush();
+}
+
+// A compositor that answers the request for its decorations with client-side ones gets
+// libdecor's: the surface is unmapped (it may not carry a buffer into a new toplevel) and
+// decorated afresh. Where libdecor cannot start, the toplevel stays, undecorated.
+void Window::SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+  auto* self = static_cast<Window*>(data);
+  if (self->client_side_) {
+    try {
+      self->decor_.Get();
+    } catch (const std::runtime_error&) {
+      self->client_side_ = false;
+    }
+  }
+  if (!self->client_side_) {
+    xdg_surface_ack_configure(surface, serial);
+    self->Configured();
+    return;
+  }
+  if (self->configured_) {
+    wl_surface_attach(self->surface_, nullptr, 0, 0);
+    wl_surface_commit(self->surface_);
+    self->configured_ = false;
+  }
+  self->DropToplevel();
+  self->Decorate();
+  if (self->shown_) libdecor_frame_map(self->frame_);
   self->Flush();
+}
+
+// The compositor's size is never taken: the window keeps its own.
+void Window::ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
+
+void Window::ToplevelClose(void* data, xdg_toplevel*) {
+  static_cast<Window*>(data)->on_close_();
+}
+
+void Window::DecorationMode(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) {
+  static_cast<Window*>(data)->client_side_ = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
 }
 
 void Window::Close(libdecor_frame*, void* data) {
@@ -120,7 +210,8 @@ void Window::FollowOutputs() {
 
 void Window::ApplyScale(std::uint32_t scale120) {
   if (scale120 == 0) return;
-  if (frame_ != nullptr && scale120 == scale120_) return;
+  if (scaled_ && scale120 == scale120_) return;
+  scaled_ = true;
   scale120_ = scale120;
   const auto whole = static_cast<std::int32_t>(scale120 / 120);
   if (scale120 % 120 == 0 && width_ % whole == 0 && height_ % whole == 0) {
@@ -150,6 +241,11 @@ void Window::ApplyScale(std::uint32_t scale120) {
 }
 
 void Window::CommitState(libdecor_configuration* configuration) {
+  if (toplevel_ != nullptr) {
+    xdg_toplevel_set_min_size(toplevel_, logical_width_, logical_height_);
+    xdg_toplevel_set_max_size(toplevel_, logical_width_, logical_height_);
+    return;
+  }
   libdecor_frame_set_min_content_size(frame_, logical_width_, logical_height_);
   libdecor_frame_set_max_content_size(frame_, logical_width_, logical_height_);
   libdecor_state* state = libdecor_state_new(logical_width_, logical_height_);
