@@ -100,7 +100,7 @@ TEST_P(EachDrawing, FillRectPaintsWideRectanglesToTheExactEdge) {
 }
 
 // Ours only: the platform fills an inverted rectangle as if its corners were swapped, one
-// pixel over (ARCHITECTURE.md); the control's only inverted rectangles lie left of or above
+// pixel over (docs/windows.md); the control's only inverted rectangles lie left of or above
 // its surface.
 TEST_F(RasterTest, FillRectOfAnInvertedRectanglePaintsNothingInOurLayer) {
   Canvas canvas(4, 3);
@@ -110,7 +110,7 @@ TEST_F(RasterTest, FillRectOfAnInvertedRectanglePaintsNothingInOurLayer) {
   DeleteObject(brush);
 }
 
-// Ours only: the platform paints a brush of colour -1 black (see ARCHITECTURE.md); the
+// Ours only: the platform paints a brush of colour -1 black (see docs/windows.md); the
 // control's brushes are black or a translated colour, never -1.
 TEST_F(RasterTest, FillRectUsesTheLow24BitsOfTheBrushColourInOurLayer) {
   Canvas canvas(2, 1);
@@ -163,7 +163,7 @@ TEST_P(EachDrawing, SetPixelOutsideTheBitmapPaintsNothing) {
   for (const auto& p : outside) {
     const ColorRef result = D().SetPixel(canvas.dc, p.x, p.y, kRed);
     // Ours reports the miss; the platform, as Wine provides it, returns the colour anyway
-    // (ARCHITECTURE.md). The control does not use the result.
+    // (docs/windows.md). The control does not use the result.
     if (&D() == &Ours()) {
       EXPECT_EQ(result, -1) << "at (" << p.x << ", " << p.y << ")";
     }
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlitCase{"ZeroWidth", 0, 0, 0, 2, 0, 0, {"....", "....", "...."}})),
     [](const auto& test) { return CaseName(test); });
 
-// Ours only: the platform mirrors a block of negative width or height (ARCHITECTURE.md); the
+// Ours only: the platform mirrors a block of negative width or height (docs/windows.md); the
 // control's copy is never negative.
 TEST_F(RasterTest, BitBltOfNegativeHeightCopiesNothingInOurLayer) {
   Canvas source(3, 2);

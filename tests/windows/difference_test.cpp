@@ -3,7 +3,7 @@
 // every pixel of every bitmap must agree. The calls are shaped as the control and its host
 // make them (bitmaps compatible with a control's hDC, objects deleted once deselected); the
 // arguments are random, edges of the coordinate range included. What the generator leaves
-// out is where the two knowingly part (ARCHITECTURE.md): a negative block size, a block whose
+// out is where the two knowingly part (docs/windows.md): a negative block size, a block whose
 // far edge lies past 32 bits, a bitmap of size 0, a colour of -1, an inverted rectangle, a
 // system colour other than the button face, and the result of SetPixel or FillRect where
 // nothing is drawn.
