@@ -43,8 +43,8 @@ std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
   return classes;
 }
 
-WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const Project& project) {
-  WindowSpec request;
+WindowRequest RequestFor(const FormDefinition& def, const Screen& screen, const Project& project) {
+  WindowRequest request;
   request.caption = def.caption;
   request.client_width = std::max(TwipsToPixels(def.client_width, screen.TwipsPerPixelX()), 1);
   request.client_height = std::max(TwipsToPixels(def.client_height, screen.TwipsPerPixelY()), 1);
@@ -58,7 +58,7 @@ WindowSpec WindowRequest(const FormDefinition& def, const Screen& screen, const 
 
 // A window under a pixel either way, at the 15 twips a pixel that kMaxTwips counts in, is a
 // fault of its definition (no window system opens it), so a program may fall back to another
-// one. At a coarser screen a window of a few twips still gets its pixel (WindowRequest).
+// one. At a coarser screen a window of a few twips still gets its pixel (RequestFor).
 void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
   constexpr std::int32_t kTwipsPerPixel = kMaxTwips / 16384;
   const auto check = [&](const char* field, std::int32_t twips) {
@@ -74,7 +74,7 @@ void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
 // Checked before anything of that size is allocated: a server that reports a huge DPI would
 // otherwise cost gigabytes before the window system refuses the window. A window merely
 // larger than the screen is opened: window systems clip it or let it be moved.
-void CheckWindowSize(const WindowSpec& request, const Screen& screen) {
+void CheckWindowSize(const WindowRequest& request, const Screen& screen) {
   if (request.client_width <= kMaxWindowSide && request.client_height <= kMaxWindowSide) return;
   const ScreenMetrics& metrics = screen.Metrics();
   char line[200];
@@ -88,7 +88,7 @@ void CheckWindowSize(const WindowSpec& request, const Screen& screen) {
 }
 
 // The window's site before its window is open: nothing presented yet, all background.
-std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowSpec& request) {
+std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowRequest& request) {
   auto site = std::make_unique<FormSite>();
   site->name = def.name;
   site->caption = def.caption;
@@ -156,7 +156,7 @@ Form& Application::Load(std::string_view form_name) {
     throw DefinitionError(fc.name + ": /Form: \"" + def.name + "\" names no window of the project");
   }
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);
-  const WindowSpec request = WindowRequest(def, screen_, project_);
+  const WindowRequest request = RequestFor(def, screen_, project_);
   CheckAtLeastAPixel(def, fc.name);
   CheckWindowSize(request, screen_);
 

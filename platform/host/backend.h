@@ -66,7 +66,7 @@ inline float TwipsPerPixelAt(float dpi) {
   return 1440.0f / std::round(dpi);
 }
 
-struct WindowSpec {
+struct WindowRequest {
   std::string caption;
   std::int32_t client_width = 0;  // pixels
   std::int32_t client_height = 0;
@@ -105,7 +105,7 @@ class Backend {
 
   // Creates the window unmapped; throws std::runtime_error with a one-line reason when no
   // window can be opened.
-  virtual WindowId OpenWindow(const WindowSpec& request) = 0;
+  virtual WindowId OpenWindow(const WindowRequest& request) = 0;
   // Maps the window, once its first picture has been presented.
   virtual void ShowWindow(WindowId window) = 0;
   virtual void CloseWindow(WindowId window) = 0;

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(metrics.twips_per_pixel_x),
                 static_cast<double>(metrics.twips_per_pixel_y), metrics.width, metrics.height);
 
-    orv::host::WindowSpec request;
+    orv::host::WindowRequest request;
     request.caption = "Probe";
     request.client_width = kWidth;
     request.client_height = kHeight;

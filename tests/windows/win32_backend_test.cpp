@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 class Win32BackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host::WindowSpec request;
+    host::WindowRequest request;
     request.caption = "Backend test";
     // Wider than the least width the platform gives a window with a caption bar.
     request.client_width = 200;

@@ -13,7 +13,7 @@ HeadlessBackend::HeadlessBackend(host::ScreenMetrics metrics)
   SetLocalTime(10, 30, 59);
 }
 
-host::WindowId HeadlessBackend::OpenWindow(const host::WindowSpec& request) {
+host::WindowId HeadlessBackend::OpenWindow(const host::WindowRequest& request) {
   if (!fail_open_.empty()) throw std::runtime_error(fail_open_);
   Window w;
   w.request = request;

@@ -20,7 +20,7 @@ class HeadlessBackend : public host::Backend {
   explicit HeadlessBackend(host::ScreenMetrics metrics = {});
 
   host::ScreenMetrics Metrics() override { return metrics_; }
-  host::WindowId OpenWindow(const host::WindowSpec& request) override;
+  host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
@@ -55,7 +55,7 @@ class HeadlessBackend : public host::Backend {
   void RequestClose(host::WindowId window) { Post(host::CloseRequest{window}); }
 
   struct Window {
-    host::WindowSpec request;
+    host::WindowRequest request;
     raster::Surface pixels;  // the last presented client area
     int presents = 0;
     int presents_before_shown = -1;  // presents made before ShowWindow; -1 while unmapped

@@ -67,7 +67,7 @@ host::ScreenMetrics WaylandBackend::Metrics() {
   return metrics;
 }
 
-host::WindowId WaylandBackend::OpenWindow(const host::WindowSpec& request) {
+host::WindowId WaylandBackend::OpenWindow(const host::WindowRequest& request) {
   if (request.client_width <= 0 || request.client_height <= 0) {
     throw std::invalid_argument("window size must be positive");
   }

@@ -44,7 +44,7 @@ class WaylandBackend : public host::Backend {
   ~WaylandBackend() override;
 
   host::ScreenMetrics Metrics() override;
-  host::WindowId OpenWindow(const host::WindowSpec& request) override;
+  host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,

@@ -11,14 +11,14 @@
 
 namespace orv::backends::wayland {
 
-Window::Window(Registry& registry, Decor& decor, const host::WindowSpec& spec,
+Window::Window(Registry& registry, Decor& decor, const host::WindowRequest& request,
                const std::string& app_id, std::int32_t scale, std::function<void()> on_close)
     : registry_(registry),
       decor_(decor),
-      title_(spec.caption),
+      title_(request.caption),
       app_id_(app_id),
-      width_(spec.client_width),
-      height_(spec.client_height),
+      width_(request.client_width),
+      height_(request.client_height),
       logical_width_(width_),
       logical_height_(height_),
       on_close_(std::move(on_close)) {

@@ -36,7 +36,7 @@ namespace orv::backends::wayland {
 class Window {
  public:
   // `on_close` runs for the close button or the compositor's close request.
-  Window(Registry& registry, Decor& decor, const host::WindowSpec& spec, const std::string& app_id,
+  Window(Registry& registry, Decor& decor, const host::WindowRequest& request, const std::string& app_id,
          std::int32_t scale, std::function<void()> on_close);
   ~Window();
   Window(const Window&) = delete;

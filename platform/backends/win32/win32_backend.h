@@ -36,7 +36,7 @@ class Win32Backend : public host::Backend {
   Win32Backend& operator=(const Win32Backend&) = delete;
 
   host::ScreenMetrics Metrics() override;
-  host::WindowId OpenWindow(const host::WindowSpec& request) override;
+  host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,

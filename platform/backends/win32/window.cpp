@@ -138,7 +138,7 @@ Win32Backend::Window* Win32Backend::Find(HWND__* hwnd, host::WindowId* id) {
   return windows_.Find([hwnd](const Window& w) { return w.hwnd == hwnd; }, id);
 }
 
-host::WindowId Win32Backend::OpenWindow(const host::WindowSpec& request) {
+host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
   RECT frame{0, 0, request.client_width, request.client_height};
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
   const int width = frame.right - frame.left;

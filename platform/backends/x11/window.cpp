@@ -38,7 +38,7 @@ void AddIcon(std::vector<std::uint32_t>& data, std::int32_t size,
 }  // namespace
 
 xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& format,
-                          const host::WindowSpec& request, const ProgramIdentity& program) {
+                          const host::WindowRequest& request, const ProgramIdentity& program) {
   xcb_connection_t* c = connection.get();
   const xcb_screen_t* screen = connection.screen();
   const Atoms& atoms = connection.atoms();

@@ -15,6 +15,6 @@ namespace orv::backends::x11 {
 
 // Throws std::invalid_argument for an icon whose pixels do not match its size.
 xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& format,
-                          const host::WindowSpec& request, const ProgramIdentity& program);
+                          const host::WindowRequest& request, const ProgramIdentity& program);
 
 }  // namespace orv::backends::x11

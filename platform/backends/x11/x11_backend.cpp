@@ -78,7 +78,7 @@ host::ScreenMetrics X11Backend::Metrics() {
   return metrics;
 }
 
-host::WindowId X11Backend::OpenWindow(const host::WindowSpec& request) {
+host::WindowId X11Backend::OpenWindow(const host::WindowRequest& request) {
   if (request.client_width <= 0 || request.client_height <= 0) {
     throw std::invalid_argument("window size must be positive");
   }

@@ -41,7 +41,7 @@ class X11Backend : public host::Backend {
   ~X11Backend() override;
 
   host::ScreenMetrics Metrics() override;
-  host::WindowId OpenWindow(const host::WindowSpec& request) override;
+  host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
