@@ -84,7 +84,7 @@ int Armed(int, int, const itimerspec*, itimerspec*) { return 0; }
 int main(int argc, char** argv) {
   bool forever = false;
   bool clock_step = false;
-  [[maybe_unused]] bool shm_by_id = false;  // X11 alone
+  bool shm_by_id = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--forever") == 0) {
       forever = true;

@@ -42,6 +42,19 @@ bool ServerTakesFds(xcb_connection_t* c) {
 
 }  // namespace
 
+// The server's answer to an attach; the segment and our mapping of it are the frame's once
+// it took it.
+bool Frame::Attached(xcb_void_cookie_t attach, std::uint32_t seg, void* addr) {
+  xcb_generic_error_t* error = xcb_request_check(c_, attach);
+  const bool attached = error == nullptr && xcb_connection_has_error(c_) == 0;
+  std::free(error);
+  if (!attached) return false;
+  shm_seg_ = seg;
+  shm_addr_ = addr;
+  data_ = static_cast<std::uint8_t*>(addr);
+  return true;
+}
+
 // Our own memory, passed as an fd: the server maps what we map, in any namespace.
 bool Frame::AttachByFd() {
   if (!ServerTakesFds(c_)) return false;
@@ -57,16 +70,9 @@ bool Frame::AttachByFd() {
   }
   const std::uint32_t seg = xcb_generate_id(c_);
   // xcb closes the fd once it is sent (or cannot be).
-  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_fd_checked(c_, seg, fd, 0));
-  if (error != nullptr || xcb_connection_has_error(c_)) {
-    std::free(error);
-    munmap(addr, shm_size_);
-    return false;
-  }
-  shm_seg_ = seg;
-  shm_addr_ = addr;
-  data_ = static_cast<std::uint8_t*>(addr);
-  return true;
+  if (Attached(xcb_shm_attach_fd_checked(c_, seg, fd, 0), seg, addr)) return true;
+  munmap(addr, shm_size_);
+  return false;
 }
 
 // A private segment, attached by the server and then marked for removal, so it goes away
@@ -80,17 +86,13 @@ bool Frame::AttachById() {
     return false;
   }
   const std::uint32_t seg = xcb_generate_id(c_);
-  xcb_generic_error_t* error =
-      xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<std::uint32_t>(id), 0));
+  const bool attached =
+      Attached(xcb_shm_attach_checked(c_, seg, static_cast<std::uint32_t>(id), 0), seg, addr);
   shmctl(id, IPC_RMID, nullptr);
-  if (error != nullptr || xcb_connection_has_error(c_)) {
-    std::free(error);
+  if (!attached) {
     shmdt(addr);
     return false;
   }
-  shm_seg_ = seg;
-  shm_addr_ = addr;
-  data_ = static_cast<std::uint8_t*>(addr);
   if (ServerWritesOurs()) return true;
   xcb_shm_detach(c_, shm_seg_);
   shmdt(shm_addr_);

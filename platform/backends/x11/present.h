@@ -40,6 +40,7 @@ class Frame {
 
  private:
   host::PixelRect Clip(host::PixelRect rect) const;
+  bool Attached(xcb_void_cookie_t attach, std::uint32_t seg, void* addr);
   bool AttachByFd();
   bool AttachById();
   bool ServerWritesOurs();

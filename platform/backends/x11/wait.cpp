@@ -58,7 +58,7 @@ std::optional<host::Event> X11Backend::Translate(const xcb_generic_event_t& even
       const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
       const auto button = ButtonOf(e.detail);
       if (Find(e.event, &id) == nullptr || !button) return std::nullopt;
-      if ((event.response_type & 0x7F) == XCB_BUTTON_RELEASE) {
+      if (type == XCB_BUTTON_RELEASE) {
         return host::MouseUp{id, e.event_x, e.event_y, *button};
       }
       const int count = clicks_.Press(*button, e.event_x, e.event_y, e.time);
