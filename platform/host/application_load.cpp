@@ -60,7 +60,7 @@ WindowRequest RequestFor(const FormDefinition& def, const Screen& screen, const 
 // fault of its definition (no window system opens it), so a program may fall back to another
 // one. At a coarser screen a window of a few twips still gets its pixel (RequestFor).
 void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
-  constexpr std::int32_t kTwipsPerPixel = kMaxTwips / 16384;
+  constexpr std::int32_t kTwipsPerPixel = kMaxTwips / kMaxWindowSide;
   const auto check = [&](const char* field, std::int32_t twips) {
     if (twips >= kTwipsPerPixel) return;
     throw DefinitionError(source + ": /" + field + ": " + std::to_string(twips) +
@@ -87,13 +87,14 @@ void CheckWindowSize(const WindowRequest& request, const Screen& screen) {
   throw std::runtime_error(line);
 }
 
-// The window's site before its window is open: nothing presented yet, all background.
+// The window's site before its window is open: nothing presented yet, all background. The
+// request's client area is at least a pixel either way (RequestFor).
 std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowRequest& request) {
   auto site = std::make_unique<FormSite>();
   site->name = def.name;
   site->caption = def.caption;
-  site->client_width = std::max(request.client_width, 1);
-  site->client_height = std::max(request.client_height, 1);
+  site->client_width = request.client_width;
+  site->client_height = request.client_height;
   site->composition =
       Composition(site->client_width, site->client_height, ScreenPixel(kButtonFace));
   return site;

@@ -1,8 +1,9 @@
 #pragma once
 // Where a control's drawing lands: the context behind its hDC and the surface the host
 // composes from. Chosen at build time: a context of our raster layer bound to the surface
-// (control_surface.cpp), or on Windows a DIB section in a memory context of the platform's
-// own (control_surface_win32.cpp), whose pixels are copied into the surface for composing.
+// (posix/control_surface.cpp), or on Windows a DIB section in a memory context of the
+// platform's own (win32/control_surface.cpp), whose pixels are copied into the surface for
+// composing.
 
 #include <memory>
 

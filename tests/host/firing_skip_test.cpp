@@ -152,6 +152,19 @@ Project MakeProject() {
   return p;
 }
 
+// A window of its own for one case of a table, its clock started at 10:30:59.000 as the
+// fixture's is; g_backend points at it.
+struct OwnWindow {
+  OwnWindow() {
+    g_backend = &backend;
+    backend.SetLocalTime(10, 30, 59);
+    CallByName(clock, "Start");
+  }
+  HeadlessBackend backend;
+  Application app{backend, MakeProject()};
+  Clock_& clock = static_cast<Clock_&>(app.LoadStartup().Controls("C"));
+};
+
 // The clock started at 10:30:59.000, so its firings fall on whole seconds.
 class FiringSkipTest : public ::testing::Test {
  protected:
@@ -242,17 +255,12 @@ TEST_F(FiringSkipTest, AnythingTheFrameMayDependOnEndsTheSkipAtOnce) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    HeadlessBackend b;
-    g_backend = &b;
-    Application a(b, MakeProject());
-    Form& f = a.LoadStartup();
-    auto& c = static_cast<Clock_&>(f.Controls("C"));
-    b.SetLocalTime(10, 30, 59);
-    CallByName(c, "Start");
-    a.RunUntil(c.start + milliseconds(1234));
+    OwnWindow w;
+    Clock_& c = w.clock;
+    w.app.RunUntil(c.start + milliseconds(1234));
     ASSERT_EQ(c.fired.back(), 1000);
-    k.change(a, b, c);
-    a.RunUntil(c.start + milliseconds(1260));
+    k.change(w.app, w.backend, c);
+    w.app.RunUntil(c.start + milliseconds(1260));
     EXPECT_EQ(c.fired.back(), 1250) << "the next due time, in phase";
     testing::ResetFaults();
     raster::testing::ResetFailures();
@@ -332,20 +340,15 @@ TEST_F(FiringSkipTest, AFiringInWhichAnythingFailedKeepsNoSkip) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    HeadlessBackend b;
-    g_backend = &b;
-    Application a(b, MakeProject());
-    Form& f = a.LoadStartup();
-    auto& c = static_cast<Clock_&>(f.Controls("C"));
-    b.SetLocalTime(10, 30, 59);
-    CallByName(c, "Start");
-    a.RunUntil(c.start + milliseconds(1010));
+    OwnWindow w;
+    Clock_& c = w.clock;
+    w.app.RunUntil(c.start + milliseconds(1010));
     c.during = k.during;
     c.pass_back = k.pass_back;
-    a.RunUntil(c.start + milliseconds(2010));  // fires at 2000 and fails
+    w.app.RunUntil(c.start + milliseconds(2010));  // fires at 2000 and fails
     c.during = nullptr;
     c.pass_back = false;
-    a.RunUntil(c.start + milliseconds(3010));
+    w.app.RunUntil(c.start + milliseconds(3010));
     EXPECT_EQ(std::vector<int>(c.fired.end() - 3, c.fired.end()), (std::vector<int>{2000, 2050, 3000}))
         << "the firing after the failing one runs, and sets the skip again";
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "platform/model/failure.h"
 
@@ -46,15 +48,13 @@ struct ZoneIdentity {
 // when it changed makes the library forget the zone it has: TZ set to another zone and back.
 // This changes the environment for a moment, as the host's own thread reads the time.
 void FollowZoneFile() {
-  static ZoneIdentity last;
-  static bool known = false;
+  static std::optional<ZoneIdentity> last;
   ZoneIdentity now;
   now.path = ZonePath();
   now.exists = !now.path.empty() && ::stat(now.path.c_str(), &now.st) == 0;
-  if (known && now == last) return;
-  const bool first = !known;
-  last = now;
-  known = true;
+  if (last && now == *last) return;
+  const bool first = !last;
+  last = std::move(now);
   if (first) {
     tzset();
     return;
