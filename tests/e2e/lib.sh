@@ -21,6 +21,9 @@
 #                                      timeout kill it and return 124
 #   e2e_wakeups_per_second PID [S]     voluntary context switches per second over S seconds
 #                                      (default 2), all threads, printed with one decimal
+#   e2e_silent_socket PATH             a server on the Unix socket PATH that accepts every
+#                                      connection and never answers; waits for the socket and
+#                                      sets E2E_SILENT_PID
 #   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
 #   e2e_finish                         exit 1 if any check failed, else 0
 #
@@ -243,4 +246,18 @@ e2e_wakeups_per_second() {
   sleep "$seconds"
   after=$(_e2e_voluntary_switches "$pid")
   awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN { printf "%.1f\n", (a - b) / s }'
+}
+
+e2e_silent_socket() {
+  python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1]); s.listen(8)
+held = []
+while True:
+    c, _ = s.accept(); held.append(c)
+' "$1" &
+  E2E_SILENT_PID=$!
+  local _
+  for _ in $(seq 50); do [ -S "$1" ] && break; sleep 0.05; done
 }
