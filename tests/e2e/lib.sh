@@ -9,6 +9,7 @@
 #                                      NAME, polling every 20 ms (default T 10)
 #   e2e_wait_for_line FILE REGEX [T]   wait until a line of FILE matches the extended REGEX
 #   e2e_screenshot WINDOW OUT.png      the window's client area as PNG
+#   e2e_window_size WINDOW             the X window's size as WxH
 #   e2e_compare EXPECTED ACTUAL        zero-tolerance pixel comparison; on a mismatch writes
 #                                      ACTUAL's name with -diff.png beside it and prints the
 #                                      three paths
@@ -146,6 +147,8 @@ e2e_wait_for_line() {
     sleep 0.02
   done
 }
+
+e2e_window_size() { xdotool getwindowgeometry "$1" | awk '/Geometry:/ { print $2 }'; }
 
 e2e_screenshot() {
   if [ -n "${E2E_WESTON_OUTPUT:-}" ]; then
