@@ -22,6 +22,9 @@
 #                                      timeout kill it and return 124
 #   e2e_wakeups_per_second PID [S]     voluntary context switches per second over S seconds
 #                                      (default 2), all threads, printed with one decimal
+#   e2e_libfaketime                    the path of libfaketime.so.1, to preload itself where the
+#                                      faketime wrapper would keep signals from the program;
+#                                      fails, printing nothing, when it is not installed
 #   e2e_silent_socket PATH             a server on the Unix socket PATH that accepts every
 #                                      connection and never answers; waits for the socket and
 #                                      sets E2E_SILENT_PID
@@ -263,4 +266,12 @@ while True:
   E2E_SILENT_PID=$!
   local _
   for _ in $(seq 50); do [ -S "$1" ] && break; sleep 0.05; done
+}
+
+e2e_libfaketime() {
+  local candidate
+  for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -f "$candidate" ] && echo "$candidate" && return 0
+  done
+  return 1
 }

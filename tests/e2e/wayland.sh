@@ -157,7 +157,7 @@ window_image() {  # window_image NAME EXPECTED [first]
 }
 
 # libfaketime itself, not the faketime wrapper, so that signals reach the program.
-libfaketime=$(find /usr/lib /usr/lib64 -name 'libfaketime.so.1' 2>/dev/null | head -n 1)
+libfaketime=$(e2e_libfaketime)
 frozen=(LD_PRELOAD="$libfaketime" FAKETIME="2026-01-15 10:30:59" FAKETIME_DONT_FAKE_MONOTONIC=1)
 
 # The window's origin on the output, in output pixels, once it shows.
