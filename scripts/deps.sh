@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the run command need, when missing.
+# Installs the Debian packages the build, the tests and the run command need, when missing;
+# given packages as arguments, those instead (scripts/build-windows names its own).
 # As root it uses apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick faketime valgrind locales weston cage xwayland python3
   desktop-file-utils appstream man-db lintian dpkg-dev zip unzip python3-pefile
 )
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,7 +25,7 @@ pid=$E2E_PID
 if window=$(e2e_wait_for_window Probe 10); then
   e2e_pass "a window captioned exactly \"Probe\" appears"
 
-  size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+  size=$(e2e_window_size "$window")
   [ "$size" = 265x112 ] && e2e_pass "the client area is 265x112" ||
     e2e_fail "expected a 265x112 client area, got $size"
 

@@ -9,6 +9,7 @@
 #                                      NAME, polling every 20 ms (default T 10)
 #   e2e_wait_for_line FILE REGEX [T]   wait until a line of FILE matches the extended REGEX
 #   e2e_screenshot WINDOW OUT.png      the window's client area as PNG
+#   e2e_window_size WINDOW             the X window's size as WxH
 #   e2e_compare EXPECTED ACTUAL        zero-tolerance pixel comparison; on a mismatch writes
 #                                      ACTUAL's name with -diff.png beside it and prints the
 #                                      three paths
@@ -21,6 +22,12 @@
 #                                      timeout kill it and return 124
 #   e2e_wakeups_per_second PID [S]     voluntary context switches per second over S seconds
 #                                      (default 2), all threads, printed with one decimal
+#   e2e_libfaketime                    the path of libfaketime.so.1, to preload itself where the
+#                                      faketime wrapper would keep signals from the program;
+#                                      fails, printing nothing, when it is not installed
+#   e2e_silent_socket PATH             a server on the Unix socket PATH that accepts every
+#                                      connection and never answers; waits for the socket and
+#                                      sets E2E_SILENT_PID
 #   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
 #   e2e_finish                         exit 1 if any check failed, else 0
 #
@@ -144,6 +151,8 @@ e2e_wait_for_line() {
   done
 }
 
+e2e_window_size() { xdotool getwindowgeometry "$1" | awk '/Geometry:/ { print $2 }'; }
+
 e2e_screenshot() {
   if [ -n "${E2E_WESTON_OUTPUT:-}" ]; then
     local output="${2%.png}-output.png" area
@@ -243,4 +252,26 @@ e2e_wakeups_per_second() {
   sleep "$seconds"
   after=$(_e2e_voluntary_switches "$pid")
   awk -v a="$after" -v b="$before" -v s="$seconds" 'BEGIN { printf "%.1f\n", (a - b) / s }'
+}
+
+e2e_silent_socket() {
+  python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.bind(sys.argv[1]); s.listen(8)
+held = []
+while True:
+    c, _ = s.accept(); held.append(c)
+' "$1" &
+  E2E_SILENT_PID=$!
+  local _
+  for _ in $(seq 50); do [ -S "$1" ] && break; sleep 0.05; done
+}
+
+e2e_libfaketime() {
+  local candidate
+  for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -f "$candidate" ] && echo "$candidate" && return 0
+  done
+  return 1
 }

@@ -44,7 +44,7 @@ pid=$E2E_PID
 if window=$(e2e_wait_for_window Orvanta 10); then
   e2e_pass "a window captioned exactly \"Orvanta\" appears"
   expected_size=$(identify -format '%wx%h' "$E2E_OUT/expected.png")
-  size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+  size=$(e2e_window_size "$window")
   [ "$size" = "$expected_size" ] && e2e_pass "the client area is $size at $dpi DPI" ||
     e2e_fail "expected a $expected_size client area, got $size"
 

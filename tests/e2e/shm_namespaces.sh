@@ -23,11 +23,7 @@ if ! unshare --ipc true 2>/dev/null; then
   echo "skip - IPC namespaces: unshare --ipc is not possible here"
   exit 0
 fi
-preload=
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-  [ -f "$candidate" ] && preload=$candidate && break
-done
-[ -n "$preload" ] || { e2e_fail "libfaketime.so.1 not found (package libfaketime)"; e2e_finish; }
+preload=$(e2e_libfaketime) || { e2e_fail "libfaketime.so.1 not found (package libfaketime)"; e2e_finish; }
 
 rm -f "$E2E_OUT/displayfd"
 mkfifo "$E2E_OUT/displayfd"

@@ -15,11 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 echo "output in $E2E_OUT"
 
-preload=
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-  [ -f "$candidate" ] && preload=$candidate && break
-done
-if [ -z "$preload" ]; then
+if ! preload=$(e2e_libfaketime); then
   e2e_fail "libfaketime.so.1 not found (package libfaketime)"
   e2e_finish
 fi

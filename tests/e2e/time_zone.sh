@@ -17,11 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 echo "output in $E2E_OUT"
 
 zones=/usr/share/zoneinfo
-preload=
-for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-  [ -f "$candidate" ] && preload=$candidate && break
-done
-[ -n "$preload" ] || { e2e_fail "libfaketime.so.1 not found (package libfaketime)"; e2e_finish; }
+preload=$(e2e_libfaketime) || { e2e_fail "libfaketime.so.1 not found (package libfaketime)"; e2e_finish; }
 [ -f "$zones/Asia/Tokyo" ] || { e2e_fail "no zone files (package tzdata)"; e2e_finish; }
 
 for hms in 10:30:59 19:30:59; do

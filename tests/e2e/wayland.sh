@@ -157,7 +157,7 @@ window_image() {  # window_image NAME EXPECTED [first]
 }
 
 # libfaketime itself, not the faketime wrapper, so that signals reach the program.
-libfaketime=$(find /usr/lib /usr/lib64 -name 'libfaketime.so.1' 2>/dev/null | head -n 1)
+libfaketime=$(e2e_libfaketime)
 frozen=(LD_PRELOAD="$libfaketime" FAKETIME="2026-01-15 10:30:59" FAKETIME_DONT_FAKE_MONOTONIC=1)
 
 # The window's origin on the output, in output pixels, once it shows.
@@ -308,16 +308,7 @@ case $case in
         e2e_fail "200 SIG$sig in a burst: expected status 0 and silence, got $status: $(cat "$E2E_OUT/burst-$sig.err")"
     done
     # A compositor that accepts the connection and never answers.
-    python3 -c '
-import socket, sys
-s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.bind(sys.argv[1]); s.listen(8)
-held = []
-while True:
-    c, _ = s.accept(); held.append(c)
-' "$runtime/silent" &
-    silent_pid=$!
-    for _ in $(seq 50); do [ -S "$runtime/silent" ] && break; sleep 0.05; done
+    e2e_silent_socket "$runtime/silent"
     for run in TERM:143 INT:130; do
       sig=${run%:*} expected=${run#*:}
       e2e_start "silent-$sig" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=silent "$orvanta"
@@ -334,8 +325,8 @@ while True:
         e2e_pass "a compositor that never answers: SIG$sig ends it at once, status $status" ||
         e2e_fail "a compositor that never answers: expected status $expected within 2 s of SIG$sig, got $status"
     done
-    kill "$silent_pid" 2>/dev/null
-    wait "$silent_pid" 2>/dev/null
+    kill "$E2E_SILENT_PID" 2>/dev/null
+    wait "$E2E_SILENT_PID" 2>/dev/null
     ;;
   lost)
     orvanta=$1

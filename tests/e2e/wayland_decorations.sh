@@ -38,7 +38,7 @@ orvanta=$runtime/orvanta
 server_side=()
 [ "$case" = server-side ] && server_side=(-d)
 "$snapshot" --time 10:30:59 --dpi 96 --out "$E2E_OUT/headless.png" || e2e_fail "orvanta-snapshot failed"
-libfaketime=$(find /usr/lib /usr/lib64 -name 'libfaketime.so.1' 2>/dev/null | head -n 1)
+libfaketime=$(e2e_libfaketime)
 
 # cage runs the program as its one client; the status is written where cage cannot lose it.
 # The user's home is its runtime directory: fontconfig (libdecor's plugin) wants a cache

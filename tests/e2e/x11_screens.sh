@@ -71,7 +71,7 @@ PY
     e2e_start orvanta "$orvanta"
     pid=$E2E_PID
     if window=$(e2e_wait_for_window Orvanta 10); then
-      size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+      size=$(e2e_window_size "$window")
       [ "$size" = 265x112 ] && e2e_pass "$case_name: the window opens at 265x112" ||
         e2e_fail "$case_name: expected a 265x112 window, got $size"
       e2e_close_window "$window"
@@ -104,7 +104,7 @@ esac
 FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start orvanta faketime -f '2026-01-15 10:30:59' "$orvanta"
 pid=$E2E_PID
 if window=$(e2e_wait_for_window Orvanta 10); then
-  size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+  size=$(e2e_window_size "$window")
   expected_size=$(identify -format '%wx%h' "$E2E_OUT/expected.png")
   [ "$size" = "$expected_size" ] && e2e_pass "$case_name: the client area is $size ($dpi DPI)" ||
     e2e_fail "$case_name: expected a $expected_size client area, got $size"

@@ -167,7 +167,7 @@ for dpi in 96 120; do
       grep -q "Icon ($small x $small):" "$E2E_OUT/xprop-$dpi.txt" &&
       e2e_pass "the window's icons come from icon group 1 at $big and $small pixels" ||
       e2e_fail "the window has no $big x $big and $small x $small icons: $(grep 'Icon (' "$E2E_OUT/xprop-$dpi.txt")"
-    size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+    size=$(e2e_window_size "$window")
     [ "$size" = "$want" ] && e2e_pass "the client area is $size at $dpi DPI" ||
       e2e_fail "expected a $want client area at $dpi DPI, got $size"
     if e2e_expect_window_image "$window" "$expected" "$E2E_OUT/actual-$dpi.png" 10; then

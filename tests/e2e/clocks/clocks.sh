@@ -82,7 +82,7 @@ double_click() { sleep 0.7; e2e_click "$1" ${point[$2]} 2; }
 
 # The example at 10:30:59 (the monotonic clock that drives the timer runs on): libfaketime
 # itself, not the faketime wrapper, whose child a signal would not reach.
-libfaketime=$(find /usr/lib /usr/lib64 -name 'libfaketime.so.1' 2>/dev/null | head -n 1)
+libfaketime=$(e2e_libfaketime)
 frozen=(env LD_PRELOAD="$libfaketime" FAKETIME="2026-01-15 10:30:59" FAKETIME_DONT_FAKE_MONOTONIC=1)
 
 # start NAME [runner...]: the example, frozen; sets window and pid.

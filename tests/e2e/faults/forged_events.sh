@@ -27,7 +27,7 @@ if _e2e_running "$pid" && xwininfo -id "$window" >/dev/null 2>&1; then
 else
   e2e_fail "a forged DestroyNotify ended the program"
 fi
-size=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ { print $2 }')
+size=$(e2e_window_size "$window" 2>/dev/null)
 [ "$size" = 265x112 ] && e2e_pass "the window keeps its size" || e2e_fail "the window is $size"
 # Still its own: the close button runs the normal close.
 e2e_close_window "$window"

@@ -44,7 +44,7 @@ pid=$E2E_PID
 if window=$(e2e_wait_for_window Orvanta 10); then
   sleep 0.3
   e2e_screenshot "$window" "$E2E_OUT/before.png"
-  size=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+  size=$(e2e_window_size "$window")
   for to in "40 20" "265 30" "200 112" "600 400" "1 1"; do
     xdotool windowsize "$window" $to
     sleep 0.3
@@ -55,7 +55,7 @@ if window=$(e2e_wait_for_window Orvanta 10); then
         "stderr: $(cat "$E2E_OUT/resize.err")"
       break
     fi
-    now=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { print $2 }')
+    now=$(e2e_window_size "$window")
     if [ "$now" = "$size" ] &&
         e2e_expect_window_image "$window" "$E2E_OUT/before.png" "$E2E_OUT/after-${to/ /x}.png" 2; then
       e2e_pass "resized to ${to/ /x} from outside: back to $size, the same picture"

@@ -74,20 +74,11 @@ while [ -e "/tmp/.X11-unix/X$n" ] || ! (set -o noclobber; printf '%10d\n' $$ >"/
   n=$((n + 1))
 done
 mkdir -p /tmp/.X11-unix
-python3 -c '
-import socket, sys, time
-s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-s.bind(sys.argv[1]); s.listen(8)
-held = []
-while True:
-    c, _ = s.accept(); held.append(c)
-' "/tmp/.X11-unix/X$n" &
-silent_pid=$!
-for _ in $(seq 50); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+e2e_silent_socket "/tmp/.X11-unix/X$n"
 stuck "a server that never answers" TERM 143 DISPLAY=":$n"
 stuck "a server that never answers" INT 130 DISPLAY=":$n"
-kill "$silent_pid" 2>/dev/null
-wait "$silent_pid" 2>/dev/null
+kill "$E2E_SILENT_PID" 2>/dev/null
+wait "$E2E_SILENT_PID" 2>/dev/null
 rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock"
 
 stuck "XAUTHORITY=/dev/zero" TERM 143 XAUTHORITY=/dev/zero
