@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/accessibility.h"
 #include "platform/host/backend.h"
 #include "platform/host/definition/definition.h"
 #include "platform/host/firing_skip.h"
@@ -24,7 +25,7 @@
 
 namespace orv::host {
 
-class Application final : public HostServices {
+class Application final : public HostServices, public AccessibleHost {
  public:
   // Calls setlocale(LC_ALL, "") once, so the time text follows the user's regional format.
   Application(Backend& backend, Project project);
@@ -79,6 +80,10 @@ class Application final : public HostServices {
   // The composed client area of a window (what was last presented).
   const raster::Surface& WindowPixels(const Form& form) const;
 
+  // AccessibleHost (application_accessibility.cpp).
+  std::vector<AccessibleWindow> AccessibleWindows() const override;
+  void ClickControl(WindowId window, std::size_t control) override;
+
   void CancelSkips() override;
   void NoteClockReading(const ClockReading& reading) override { clock_reading_ = reading; }
   const std::optional<ClockReading>& LastClockReading() const override { return clock_reading_; }
@@ -98,6 +103,11 @@ class Application final : public HostServices {
   Form* FormOfWindow(WindowId id) const;
   UserControl* ControlAt(Form& form, std::int32_t x, std::int32_t y) const;
 
+  // The accessibility bridge's turn: it answers what came and tells what changed; then its
+  // descriptor and deadline join the next wait (application_accessibility.cpp).
+  void ServeAccessibility();
+  void AccessibilityJoinsWait(std::optional<Clock::time_point>& deadline);
+
   void ComposeAndPresent();  // each open window's Composition
   void DestroyClosed();
   std::string ProgramName() const;  // the project's name in lower case, as messages begin
@@ -111,6 +121,8 @@ class Application final : public HostServices {
   int dispatching_ = 0;  // inside the loop's handlers, closed windows wait to be destroyed
   Firings firings_ = Firings::kSkipRepeats;
   std::optional<ClockReading> clock_reading_;
+  std::unique_ptr<AccessibilityBridge> accessibility_;
+  bool accessibility_asked_ = false;
 };
 
 }  // namespace orv::host

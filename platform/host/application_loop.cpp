@@ -23,12 +23,14 @@ void Application::Loop(std::optional<Clock::time_point> until) {
     ++dispatching_;
     FireDueTimers();
     --dispatching_;
+    ServeAccessibility();
     DestroyClosed();
     ComposeAndPresent();
     if (forms_.empty()) break;
     if (until && backend_.Now() >= *until) break;
     std::optional<Clock::time_point> deadline = NextDeadline();
     if (until && (!deadline || *deadline > *until)) deadline = until;
+    AccessibilityJoinsWait(deadline);
     WaitResult event = backend_.Wait(deadline);
     if (event) {
       ++dispatching_;

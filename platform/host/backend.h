@@ -16,6 +16,9 @@
 
 namespace orv::host {
 
+class AccessibilityBridge;
+class AccessibleHost;
+
 using Clock = std::chrono::steady_clock;
 
 // The time of day, in 64-bit microseconds since 1970: system_clock's nanoseconds end on
@@ -127,6 +130,16 @@ class Backend {
 
   // Sleeps until an event arrives or the deadline passes (forever without a deadline).
   virtual WaitResult Wait(std::optional<Clock::time_point> deadline) = 0;
+
+  // The accessibility bridge for this window system, where the desktop says assistive
+  // technology runs (accessibility.h); none elsewhere, and nothing of it is loaded.
+  // (Out of line, in application_accessibility.cpp: the bridge's type is incomplete here.)
+  virtual std::unique_ptr<AccessibilityBridge> OpenAccessibility(AccessibleHost& host);
+  // A descriptor the next waits watch as well (poll's events; -1 for none): a wait it wakes
+  // returns as if its deadline had passed.
+  virtual void Watch(int /*fd*/, short /*events*/) {}
+  // Where the window's client area begins on the screen, where the window system says.
+  virtual std::optional<PixelRect> ClientOnScreen(WindowId /*window*/) { return std::nullopt; }
 
   // True once the backend has nothing more to give before the caller's horizon (headless),
   // so the loop returns to its caller; a real backend never runs dry.

@@ -49,6 +49,10 @@ struct ControlSite {
   // Bumped when something that shows changes besides the surface's pixels (shapes).
   std::uint64_t look_version = 0;
 
+  // The text the control last showed (what TimeText last gave, or what it said it shows), for
+  // assistive technology.
+  std::string shown_text;
+
   // The time of day TimeText last read.
   std::optional<WallClock::time_point> time_read;
 

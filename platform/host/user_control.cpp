@@ -1,6 +1,7 @@
 #include "platform/host/user_control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/host/control_site.h"
 #include "platform/host/control_surface.h"
@@ -157,10 +158,12 @@ std::string UserControl::TimeText() const {
   s.host->NoteClockReading(reading);
   s.time_read = reading.wall;
   if (const HostSeam* seam = Seam()) {
-    if (auto text = seam->TimeText(*this)) return *text;
+    if (auto text = seam->TimeText(*this)) return s.shown_text = *text;
   }
-  return s.host->TimeText(reading.wall);
+  return s.shown_text = s.host->TimeText(reading.wall);
 }
+
+void UserControl::ShowsText(std::string text) { SiteOf(*this).shown_text = std::move(text); }
 
 WallClock::time_point UserControl::NextTimeTextChange() const {
   const ControlSite& s = SiteOf(*this);

@@ -56,6 +56,9 @@ class UserControl : public EventSink {
   // The earliest wall-clock instant at which TimeText may read differently from what it last
   // gave: the next whole second after the time it read (%X shows whole seconds).
   WallClock::time_point NextTimeTextChange() const;
+  // What the control shows, as text, for assistive technology: TimeText's last text unless
+  // the control says otherwise here.
+  void ShowsText(std::string text);
 
   // The published members, in order; empty for a control that publishes none.
   virtual std::span<const Member> Members() const { return {}; }

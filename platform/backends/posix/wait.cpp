@@ -35,7 +35,8 @@ int DeadlineTimer(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
-                 std::optional<std::chrono::steady_clock::time_point> deadline) {
+                 std::optional<std::chrono::steady_clock::time_point> deadline,
+                 Watched watched) {
   Woken woken;
   // Without the pipe, a signal taken before the wait would otherwise sleep through it.
   if (signals.fd() < 0 && signals.Take()) {
@@ -58,6 +59,7 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
       {signals.fd(), POLLIN, 0},
       {clock.fd(), POLLIN, 0},
       {timer, POLLIN, 0},
+      {watched.fd, watched.events, 0},
   };
   const int ready = ppoll(fds, std::size(fds), deadline ? &timeout : nullptr, signals.WaitMask());
   if (ready < 0) {  // EINTR: a signal, whose byte is in the pipe or, without one, the flag
@@ -71,11 +73,12 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
   woken.connection = fds[0].revents != 0;
   woken.stop = (fds[1].revents & POLLIN) != 0 && signals.Take();
   woken.clock_step = (fds[2].revents & POLLIN) != 0 && clock.Stepped();
+  woken.watched = fds[4].revents != 0;
   if ((fds[3].revents & POLLIN) != 0) {
     std::uint64_t expirations = 0;
     [[maybe_unused]] const auto n = ::read(timer, &expirations, sizeof expirations);
     // Anything else first: the next wait finds the deadline passed.
-    woken.deadline = !woken.connection && !woken.stop && !woken.clock_step;
+    woken.deadline = !woken.connection && !woken.stop && !woken.clock_step && !woken.watched;
   }
   return woken;
 }

@@ -18,10 +18,18 @@ struct Woken {
   bool stop = false;        // SIGINT or SIGTERM since the last wait (taken from the pipe)
   bool clock_step = false;  // the wall clock was set (the watch is re-armed)
   bool connection = false;  // data or an error on the connection, for its library to read
+  bool watched = false;     // the watched descriptor is ready for what it was watched for
+};
+
+// A further descriptor to watch (an accessibility bus), and for what; -1 for none.
+struct Watched {
+  int fd = -1;
+  short events = 0;
 };
 
 // All false: a signal interrupted the sleep; wait again.
 Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
-                 std::optional<std::chrono::steady_clock::time_point> deadline);
+                 std::optional<std::chrono::steady_clock::time_point> deadline,
+                 Watched watched = {});
 
 }  // namespace orv::backends::posix

@@ -32,7 +32,7 @@ host::WaitResult WaylandBackend::Wait(std::optional<host::Clock::time_point> dea
       continue;
     }
     const posix::Woken woken =
-        posix::WaitForAny(wl_display_get_fd(display), signals_, *clock_, deadline);
+        posix::WaitForAny(wl_display_get_fd(display), signals_, *clock_, deadline, watched_);
     if (woken.connection) {
       wl_display_read_events(display);
     } else {
@@ -42,7 +42,7 @@ host::WaitResult WaylandBackend::Wait(std::optional<host::Clock::time_point> dea
     if (woken.stop) pending_close_.AddAll(windows_);
     if (woken.clock_step) return host::ClockStep{};
     // At the deadline, a close a stop signal brought with it, else nothing.
-    if (woken.deadline && events_.empty()) return pending_close_.Take();
+    if ((woken.deadline || woken.watched) && events_.empty()) return pending_close_.Take();
   }
 }
 

@@ -25,6 +25,8 @@
 #include "platform/backends/common/window_table.h"
 #include "platform/backends/posix/clock_step.h"
 #include "platform/backends/posix/stop_signals.h"
+#include "platform/backends/posix/wait.h"
+#include "platform/host/accessibility.h"
 #include "platform/host/backend.h"
 
 namespace orv::backends {
@@ -52,6 +54,9 @@ class WaylandBackend : public host::Backend {
   host::Clock::time_point Now() override { return host::Clock::now(); }
   host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
   host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
+  // The AT-SPI bridge (accessibility.cpp), and the descriptor it has the waits watch.
+  std::unique_ptr<host::AccessibilityBridge> OpenAccessibility(host::AccessibleHost& host) override;
+  void Watch(int fd, short events) override { watched_ = {fd, events}; }
 
  private:
   std::int32_t Scale() const;
@@ -65,6 +70,7 @@ class WaylandBackend : public host::Backend {
   WindowTable<std::unique_ptr<wayland::Window>> windows_;
   std::deque<host::Event> events_;  // the pointer's
   CloseQueue pending_close_;
+  posix::Watched watched_;
 };
 
 }  // namespace orv::backends

@@ -31,10 +31,11 @@ host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadlin
     xcb_flush(c);
 
     const posix::Woken woken =
-        posix::WaitForAny(xcb_get_file_descriptor(c), signals_, *clock_, deadline);
+        posix::WaitForAny(xcb_get_file_descriptor(c), signals_, *clock_, deadline, watched_);
     if (woken.deadline) return std::nullopt;
     if (woken.stop) pending_close_.AddAll(windows_);
     if (woken.clock_step) return host::ClockStep{};
+    if (woken.watched) return std::nullopt;  // the host reads it
   }
 }
 

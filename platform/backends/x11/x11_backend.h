@@ -26,6 +26,8 @@
 #include "platform/backends/x11/connection.h"
 #include "platform/backends/x11/format.h"
 #include "platform/backends/x11/present.h"
+#include "platform/backends/posix/wait.h"
+#include "platform/host/accessibility.h"
 #include "platform/host/backend.h"
 
 namespace orv::backends {
@@ -49,6 +51,10 @@ class X11Backend : public host::Backend {
   host::Clock::time_point Now() override { return host::Clock::now(); }
   host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
   host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
+  // The AT-SPI bridge (accessibility.cpp), and the descriptor it has the waits watch.
+  std::unique_ptr<host::AccessibilityBridge> OpenAccessibility(host::AccessibleHost& host) override;
+  void Watch(int fd, short events) override { watched_ = {fd, events}; }
+  std::optional<host::PixelRect> ClientOnScreen(host::WindowId window) override;
 
   // "shm-fd", "shm-id" or "put-image" once a window is open, for tests and measurements.
   const char* PresentMethod() const;
@@ -79,6 +85,7 @@ class X11Backend : public host::Backend {
   x11::Frame::Method method_ = x11::Frame::Method::kPutImage;
   bool shm_by_id_only_ = false;
   CloseQueue pending_close_;
+  posix::Watched watched_;
   posix::ClickCounter clicks_;
 };
 
