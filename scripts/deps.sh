@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev libxdamage-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick faketime valgrind locales weston cage xwayland python3
   desktop-file-utils appstream man-db lintian dpkg-dev zip unzip python3-pefile
+  libsystemd-dev dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 [ $# -eq 0 ] || packages=("$@")
 

@@ -3,6 +3,7 @@
 virtual environment's, since pyatspi is a Debian package.
 
   atspi_client.py enable [true|false]   org.a11y.Status IsEnabled on the session bus
+  atspi_client.py address               the accessibility bus's address (org.a11y.Bus)
   atspi_client.py apps                  the applications under the registry, one a line
   atspi_client.py read APP [T]          APP's windows and controls, one line each, polling up
                                         to T seconds (default 20) for APP to appear
@@ -25,6 +26,13 @@ def enable(on):
     bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
                   GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", on))),
                   None, 0, 5000, None)
+
+
+def address():
+    from gi.repository import Gio
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    return bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                         None, 0, 5000, None).unpack()[0]
 
 
 def apps():
@@ -103,6 +111,8 @@ def main():
     command = sys.argv[1]
     if command == "enable":
         enable(len(sys.argv) < 3 or sys.argv[2] == "true")
+    elif command == "address":
+        print(address())
     elif command == "apps":
         for a in apps():
             print(word(a.name))
