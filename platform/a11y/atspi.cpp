@@ -28,8 +28,10 @@ constexpr const char* kA11yBusPath = "/org/a11y/bus";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kRegistryPath = "/org/a11y/atspi/registry";
 constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
-// A screen reader that tracks the clock is told of a change at most this often.
-constexpr auto kEventSpacing = std::chrono::seconds(1);
+// A screen reader that tracks the clock is told of a change at most once a second. A tick
+// comes a few milliseconds early or late on the monotonic clock, so a change that far short
+// of the second is still the next second's, not one to hold back (and wake up again for).
+constexpr auto kEventSpacing = std::chrono::milliseconds(900);
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -227,9 +229,12 @@ class AtSpiBridge final : public host::AccessibilityBridge {
   }
 
   // Each control whose text changed since it was last told, told now where a second has
-  // passed since, else held back until it has; only to events someone listens to.
+  // passed since, else held back until it has; only where someone listens.
   void TellChanges(Clock::time_point now) {
     held_until_.reset();
+    const bool heard = listeners_.Wanted("object:text-changed:insert") ||
+                       listeners_.Wanted("object:text-changed:delete") ||
+                       listeners_.Wanted("object:property-change:accessible-name");
     for (const host::AccessibleWindow& w : host_.AccessibleWindows()) {
       for (std::size_t i = 0; i < w.controls.size(); ++i) {
         const std::string path = ControlPath(w.id, i);
@@ -240,6 +245,10 @@ class AtSpiBridge final : public host::AccessibilityBridge {
           continue;
         }
         if (text == told.text) continue;
+        if (!heard) {  // nobody to tell: nothing sent, nothing held back
+          told.text = text;
+          continue;
+        }
         if (told.at && now < *told.at + kEventSpacing) {
           const Clock::time_point next = *told.at + kEventSpacing;
           if (!held_until_ || next < *held_until_) held_until_ = next;

@@ -21,45 +21,22 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 echo "output in $E2E_OUT"
 
-client=$here/atspi_client.py
-for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher; do
-  command -v "$tool" >/dev/null || { e2e_fail "$tool is not installed (scripts/deps.sh)"; e2e_finish; }
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-  { e2e_fail "pyatspi is not installed (python3-pyatspi)"; e2e_finish; }
+# shellcheck source=atspi_session.sh
+. "$here/atspi_session.sh"
 preload=$(e2e_libfaketime) || { e2e_fail "libfaketime.so.1 not found (package libfaketime)"; e2e_finish; }
 
-# The private session: its own runtime directory (the bus launcher's socket goes there) and
-# settings that live in memory, so IsEnabled is ours to set.
 session=$(mktemp -d "${TMPDIR:-/tmp}/a11y.XXXXXX")
 chmod 700 "$session"
-session_pid= launcher_pid= program_pid=
+program_pid=
 cleanup() {
-  local pid
-  for pid in "$program_pid" "$launcher_pid" "$session_pid" "${E2E_SILENT_PID:-}"; do
-    [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
-  done
+  [ -n "$program_pid" ] && kill -TERM "$program_pid" 2>/dev/null
+  [ -n "${E2E_SILENT_PID:-}" ] && kill -TERM "$E2E_SILENT_PID" 2>/dev/null
+  atspi_session_stop
   rm -rf "$session"
 }
 trap cleanup EXIT
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-dbus-daemon --session --fork --address="unix:path=$session/session" --print-pid=1 \
-  >"$session/pid" 2>"$E2E_OUT/dbus-daemon.err" || { e2e_fail "dbus-daemon did not start"; e2e_finish; }
-session_pid=$(cat "$session/pid")
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$session/session
-# Without DISPLAY it publishes no AT_SPI_BUS on the root window: the program asks IsEnabled.
-env -u DISPLAY XDG_RUNTIME_DIR="$session" /usr/libexec/at-spi-bus-launcher --launch-immediately \
-  >"$E2E_OUT/launcher.out" 2>&1 &
-launcher_pid=$!
-enable() {  # enable true|false, once the launcher answers
-  local _
-  for _ in $(seq 100); do
-    /usr/bin/python3 "$client" enable "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  e2e_fail "the bus launcher never answered IsEnabled"
-  return 1
-}
+atspi_session_start "$session" "$E2E_OUT/session.log" || { e2e_fail "no session"; e2e_finish; }
+enable() { atspi_enable "$1" || e2e_fail "IsEnabled could not be set"; }
 
 # D-Bus libraries in a process's maps.
 dbus_maps() { grep -cE 'libsystemd|libdbus' "/proc/$1/maps"; }
@@ -124,7 +101,7 @@ if start off "$orvanta"; then
   else
     sleep 1  # time to ask and be told no
   fi
-  /usr/bin/python3 "$client" apps >"$E2E_OUT/off-apps.txt" 2>"$E2E_OUT/off-apps.err"
+  atspi_client apps >"$E2E_OUT/off-apps.txt" 2>"$E2E_OUT/off-apps.err"
   ! grep -qx orvanta "$E2E_OUT/off-apps.txt" && e2e_pass "with accessibility off it is not under the registry" ||
     e2e_fail "with accessibility off it is under the registry"
   finish off
@@ -135,7 +112,7 @@ enable true
 if start on "${frozen[@]}" "$orvanta"; then
   e2e_expect_window_image "$window" "$E2E_OUT/expected.png" "$E2E_OUT/on.png" 5 ||
     e2e_fail "the window does not show 10:30:59"
-  /usr/bin/python3 "$client" read orvanta >"$E2E_OUT/on.txt" 2>"$E2E_OUT/on-client.err" ||
+  atspi_client read orvanta >"$E2E_OUT/on.txt" 2>"$E2E_OUT/on-client.err" ||
     e2e_fail "the client could not read the program: $(tail -1 "$E2E_OUT/on-client.err")"
   read -r w h <<<"$size"
   if [ -n "${E2E_WESTON_OUTPUT:-}" ]; then
@@ -159,7 +136,7 @@ fi
 # The clock running: a text-changed event as each second changes, its text the new time,
 # and never two within one second (the event's time stamps are the client's: generous).
 if start events "$orvanta"; then
-  /usr/bin/python3 "$client" events orvanta 4.5 >"$E2E_OUT/events.txt" 2>"$E2E_OUT/events.err"
+  atspi_client events orvanta 4.5 >"$E2E_OUT/events.txt" 2>"$E2E_OUT/events.err"
   count=$(wc -l <"$E2E_OUT/events.txt")
   texts=$(awk '{ print $2 }' "$E2E_OUT/events.txt" | sort -u | wc -l)
   close=$(awk 'NR > 1 && $1 - last < 0.5 { n++ } { last = $1 } END { print n + 0 }' "$E2E_OUT/events.txt")
@@ -176,13 +153,13 @@ fi
 title=Clicks
 if start click "$click_probe"; then
   e2e_wait_for_line "$E2E_OUT/click.out" '^loaded$' 5 &&
-    /usr/bin/python3 "$client" click click_probe >"$E2E_OUT/click-result.txt" 2>"$E2E_OUT/click-client.err"
+    atspi_client click click_probe >"$E2E_OUT/click-result.txt" 2>"$E2E_OUT/click-client.err"
   e2e_wait_for_line "$E2E_OUT/click.out" '^Click$' 10 && e2e_pass "the action clicks: the container's Click ran" ||
     e2e_fail "the action did not click: $(cat "$E2E_OUT/click-result.txt" "$E2E_OUT/click-client.err")"
   finish click
 fi
 if start click-disabled "$click_probe" --disabled; then
-  /usr/bin/python3 "$client" read click_probe >"$E2E_OUT/disabled.txt" 2>"$E2E_OUT/disabled.err"
+  atspi_client read click_probe >"$E2E_OUT/disabled.txt" 2>"$E2E_OUT/disabled.err"
   grep -qE '^control .* states showing,visible actions -$' "$E2E_OUT/disabled.txt" &&
     e2e_pass "a disabled control is not enabled and offers no action" ||
     e2e_fail "disabled: $(cat "$E2E_OUT/disabled.txt" "$E2E_OUT/disabled.err")"
@@ -193,10 +170,10 @@ title=
 # On X11, the bus the launcher publishes on the root window (AT_SPI_BUS) is found with no
 # session bus to ask.
 if [ -z "${E2E_WESTON_OUTPUT:-}" ]; then
-  address=$(/usr/bin/python3 "$client" address)
+  address=$(atspi_client address)
   xprop -root -f AT_SPI_BUS 8s -set AT_SPI_BUS "$address"
   if start root-property -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$empty" "$orvanta"; then
-    /usr/bin/python3 "$client" read orvanta 10 >"$E2E_OUT/root-property.txt" 2>&1 &&
+    atspi_client read orvanta 10 >"$E2E_OUT/root-property.txt" 2>&1 &&
       e2e_pass "the bus named by the root window's AT_SPI_BUS is found without a session bus" ||
       e2e_fail "root property: $(cat "$E2E_OUT/root-property.txt")"
     finish root-property
@@ -206,11 +183,8 @@ fi
 
 # The accessibility bus going away under it: it goes on without, and unloads D-Bus.
 if start bus-gone "$orvanta"; then
-  /usr/bin/python3 "$client" read orvanta >/dev/null 2>&1 || e2e_fail "bus-gone: not read"
-  bus_pids=$(pgrep -P "$launcher_pid" || true)  # the launcher's own dbus-daemon
-  kill -TERM "$launcher_pid" $bus_pids 2>/dev/null
-  wait "$launcher_pid" 2>/dev/null
-  launcher_pid=
+  atspi_client read orvanta >/dev/null 2>&1 || e2e_fail "bus-gone: not read"
+  atspi_session_stop
   unloaded=", D-Bus unloaded"
   [ -z "$wayland" ] || unloaded=
   { [ -n "$wayland" ] || wait_unmapped "$program_pid"; } && still_ticking bus-gone &&
