@@ -8,9 +8,10 @@
 #
 #   accessibility.sh ORVANTA SNAPSHOT CLICK_PROBE
 #
-# On weston 10 libdecor's cairo plugin draws the title bar, and it maps libdbus and
-# libsystemd itself and asks the session bus for settings, waiting on it: there the checks
-# of the maps are left out, and a silent bus is tried as the accessibility bus only.
+# On weston 10 libdecor's cairo plugin draws the title bar; it maps libdbus and libsystemd
+# itself and asks the session bus for the cursor settings, waiting without a timeout: there
+# the checks of the maps are left out, and a silent bus is tried as the accessibility bus
+# only.
 set -uo pipefail
 
 orvanta=$1
