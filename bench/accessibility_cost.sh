@@ -23,18 +23,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../tests/e2e/atspi_session.sh
 . "$here/../tests/e2e/atspi_session.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/a11y-cost.XXXXXX")
-chmod 700 "$work"
-mkdir -m 700 "$work/empty"
 pid= listener=
-cleanup() {
-  [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
-  [ -n "$listener" ] && kill -TERM "$listener" 2>/dev/null
-  atspi_session_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-atspi_session_start "$work" "$work/session.log"
+ATSPI_ALSO_STOP="pid listener"
+atspi_session_start /dev/null
+work=$ATSPI_DIR
+mkdir -m 700 "$work/empty"
 
 switches() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
 status_kb() { awk -v k="$2:" '$1 == k { print $2 }' /proc/"$1"/status; }

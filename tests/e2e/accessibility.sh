@@ -26,17 +26,10 @@ echo "output in $E2E_OUT"
 . "$here/atspi_session.sh"
 preload=$(e2e_libfaketime) || { e2e_fail "libfaketime.so.1 not found (package libfaketime)"; e2e_finish; }
 
-session=$(mktemp -d "${TMPDIR:-/tmp}/a11y.XXXXXX")
-chmod 700 "$session"
 program_pid=
-cleanup() {
-  [ -n "$program_pid" ] && kill -TERM "$program_pid" 2>/dev/null
-  [ -n "${E2E_SILENT_PID:-}" ] && kill -TERM "$E2E_SILENT_PID" 2>/dev/null
-  atspi_session_stop
-  rm -rf "$session"
-}
-trap cleanup EXIT
-atspi_session_start "$session" "$E2E_OUT/session.log" || { e2e_fail "no session"; e2e_finish; }
+ATSPI_ALSO_STOP="program_pid E2E_SILENT_PID"
+atspi_session_start "$E2E_OUT/session.log" || { e2e_fail "no session"; e2e_finish; }
+session=$ATSPI_DIR
 enable() { atspi_enable "$1" || e2e_fail "IsEnabled could not be set"; }
 
 # D-Bus libraries in a process's maps.

@@ -3,10 +3,12 @@
 # is ours to set. The launcher runs without DISPLAY, so it publishes no AT_SPI_BUS on the
 # root window: a program finds the bus by asking the session bus.
 #
-#   atspi_session_start DIR LOG   a session bus (dbus-daemon) at DIR/session and the bus
-#                                 launcher; exports DBUS_SESSION_BUS_ADDRESS; sets
-#                                 ATSPI_SESSION_PID and ATSPI_LAUNCHER_PID; fails with a line
-#                                 on stderr
+#   atspi_session_start LOG       a fresh directory ATSPI_DIR, a session bus (dbus-daemon) at
+#                                 ATSPI_DIR/session and the bus launcher; exports
+#                                 DBUS_SESSION_BUS_ADDRESS; fails with a line on stderr. On
+#                                 exit the session is stopped, the directory removed, and
+#                                 the processes whose ids the variables named in
+#                                 ATSPI_ALSO_STOP hold ("program_pid listener") are stopped
 #   atspi_enable true|false       org.a11y.Status IsEnabled, once the launcher answers (10 s)
 #   atspi_session_stop            both stopped (the launcher's own bus with it)
 #   atspi_client ARGS...          tests/e2e/atspi_client.py with the desktop's Python
@@ -14,16 +16,22 @@
 ATSPI_CLIENT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi_client.py"
 ATSPI_SESSION_PID=
 ATSPI_LAUNCHER_PID=
+ATSPI_DIR=
+ATSPI_ALSO_STOP=
 
 atspi_client() { /usr/bin/python3 "$ATSPI_CLIENT" "$@"; }
 
 atspi_session_start() {
-  local dir=$1 log=$2 tool
+  local log=$1 dir tool
   for tool in dbus-daemon /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh)" >&2; return 1; }
   done
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
     { echo "pyatspi is not installed (python3-pyatspi)" >&2; return 1; }
+  ATSPI_DIR=$(mktemp -d "${TMPDIR:-/tmp}/atspi.XXXXXX")
+  chmod 700 "$ATSPI_DIR"
+  dir=$ATSPI_DIR
+  trap _atspi_end EXIT
   export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
   dbus-daemon --session --fork --address="unix:path=$dir/session" --print-pid=1 \
     >"$dir/session.pid" 2>"$log" || { echo "dbus-daemon did not start" >&2; return 1; }
@@ -52,4 +60,13 @@ atspi_session_stop() {
   kill -TERM $ATSPI_LAUNCHER_PID $bus_pids $ATSPI_SESSION_PID 2>/dev/null
   [ -n "$ATSPI_LAUNCHER_PID" ] && wait "$ATSPI_LAUNCHER_PID" 2>/dev/null
   ATSPI_LAUNCHER_PID= ATSPI_SESSION_PID=
+}
+
+_atspi_end() {
+  local name
+  for name in $ATSPI_ALSO_STOP; do
+    [ -n "${!name:-}" ] && kill -TERM "${!name}" 2>/dev/null
+  done
+  atspi_session_stop
+  [ -n "$ATSPI_DIR" ] && rm -rf "$ATSPI_DIR"
 }
