@@ -5,12 +5,14 @@
 // where the desktop says assistive technology runs; otherwise none exists and nothing of it
 // costs anything.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/accessibility_bridge.h"
 #include "platform/host/backend.h"
 
 namespace orv::host {
@@ -38,20 +40,6 @@ class AccessibleHost {
 
  protected:
   ~AccessibleHost() = default;
-};
-
-class AccessibilityBridge {
- public:
-  virtual ~AccessibilityBridge() = default;
-  // The descriptor the loop waits on beside the display's, and for what (poll's POLLIN,
-  // POLLOUT); -1 once the bridge has nothing to wait for.
-  virtual int fd() const = 0;
-  virtual short events() const = 0;
-  // When the bridge must run again though nothing came (its own timeouts, an event held
-  // back to keep to one a second).
-  virtual std::optional<Clock::time_point> Deadline() const = 0;
-  // Reads and answers what came, and tells listeners what changed; never blocks.
-  virtual void Process() = 0;
 };
 
 }  // namespace orv::host

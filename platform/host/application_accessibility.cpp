@@ -7,10 +7,6 @@
 
 namespace orv::host {
 
-std::unique_ptr<AccessibilityBridge> Backend::OpenAccessibility(AccessibleHost& /*host*/) {
-  return nullptr;
-}
-
 std::vector<AccessibleWindow> Application::AccessibleWindows() const {
   std::vector<AccessibleWindow> windows;
   for (const auto& f : forms_) {

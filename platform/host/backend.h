@@ -12,11 +12,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/accessibility_bridge.h"
 #include "platform/raster/raster.h"
 
 namespace orv::host {
 
-class AccessibilityBridge;
 class AccessibleHost;
 
 using Clock = std::chrono::steady_clock;
@@ -133,8 +133,9 @@ class Backend {
 
   // The accessibility bridge for this window system, where the desktop says assistive
   // technology runs (accessibility.h); none elsewhere, and nothing of it is loaded.
-  // (Out of line, in application_accessibility.cpp: the bridge's type is incomplete here.)
-  virtual std::unique_ptr<AccessibilityBridge> OpenAccessibility(AccessibleHost& host);
+  virtual std::unique_ptr<AccessibilityBridge> OpenAccessibility(AccessibleHost& /*host*/) {
+    return nullptr;
+  }
   // A descriptor the next waits watch as well (poll's events; -1 for none): a wait it wakes
   // returns as if its deadline had passed.
   virtual void Watch(int /*fd*/, short /*events*/) {}
