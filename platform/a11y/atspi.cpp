@@ -11,10 +11,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 
 #include "platform/a11y/listeners.h"
 #include "platform/a11y/objects.h"
+#include "platform/a11y/pacing.h"
 #include "platform/a11y/sd_bus.h"
 #include "platform/a11y/text.h"
 
@@ -28,10 +28,6 @@ constexpr const char* kA11yBusPath = "/org/a11y/bus";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kRegistryPath = "/org/a11y/atspi/registry";
 constexpr const char* kEventObject = "org.a11y.atspi.Event.Object";
-// A screen reader that tracks the clock is told of a change at most once a second. A tick
-// comes a few milliseconds early or late on the monotonic clock, so a change that far short
-// of the second is still the next second's, not one to hold back (and wake up again for).
-constexpr auto kEventSpacing = std::chrono::milliseconds(900);
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -92,7 +88,7 @@ class AtSpiBridge final : public host::AccessibilityBridge {
     return static_cast<short>(e > 0 ? e : 0);
   }
   std::optional<Clock::time_point> Deadline() const override {
-    std::optional<Clock::time_point> deadline = held_until_;
+    std::optional<Clock::time_point> deadline = pacing_.Next();
     for (sd_bus* b : {session_, bus_}) {
       std::uint64_t usec = 0;
       if (b == nullptr || sd_->sd_bus_get_timeout(b, &usec) < 0 || usec == UINT64_MAX) continue;
@@ -108,7 +104,7 @@ class AtSpiBridge final : public host::AccessibilityBridge {
     if (bus_ != nullptr && embedded_) TellChanges(Clock::now());
     if (session_done_) Close(session_);
     if (session_ == nullptr && bus_ == nullptr && sd_) {  // gone for good: unloaded
-      held_until_.reset();
+      pacing_.StartRound();
       sd_.reset();
     }
   }
@@ -228,35 +224,17 @@ class AtSpiBridge final : public host::AccessibilityBridge {
     return r < 0 ? 0 : r;
   }
 
-  // Each control whose text changed since it was last told, told now where a second has
-  // passed since, else held back until it has; only where someone listens.
+  // Each control whose text changed, told as Pacing says.
   void TellChanges(Clock::time_point now) {
-    held_until_.reset();
+    pacing_.StartRound();
     const bool heard = listeners_.Wanted("object:text-changed:insert") ||
                        listeners_.Wanted("object:text-changed:delete") ||
                        listeners_.Wanted("object:property-change:accessible-name");
     for (const host::AccessibleWindow& w : host_.AccessibleWindows()) {
       for (std::size_t i = 0; i < w.controls.size(); ++i) {
         const std::string path = ControlPath(w.id, i);
-        Told& told = told_[path];
         const std::string& text = w.controls[i].text;
-        if (!told.seen) {  // what it showed when the client came is no change
-          told = {text, std::nullopt, true};
-          continue;
-        }
-        if (text == told.text) continue;
-        if (!heard) {  // nobody to tell: nothing sent, nothing held back
-          told.text = text;
-          continue;
-        }
-        if (told.at && now < *told.at + kEventSpacing) {
-          const Clock::time_point next = *told.at + kEventSpacing;
-          if (!held_until_ || next < *held_until_) held_until_ = next;
-          continue;
-        }
-        Tell(path, told.text, text);
-        told.text = text;
-        told.at = now;
+        if (auto before = pacing_.Change(path, text, now, heard)) Tell(path, *before, text);
       }
     }
   }
@@ -286,12 +264,6 @@ class AtSpiBridge final : public host::AccessibilityBridge {
     sd_->sd_bus_message_unref(m);
   }
 
-  struct Told {
-    std::string text;
-    std::optional<Clock::time_point> at;
-    bool seen = false;
-  };
-
   std::shared_ptr<const SdBus> sd_;
   host::AccessibleHost& host_;
   host::Backend& backend_;
@@ -302,8 +274,7 @@ class AtSpiBridge final : public host::AccessibilityBridge {
   bool embedded_ = false;
   std::string unique_name_, desktop_bus_, desktop_path_;
   Listeners listeners_;
-  std::map<std::string, Told> told_;
-  std::optional<Clock::time_point> held_until_;
+  Pacing pacing_;
 };
 
 }  // namespace

@@ -127,18 +127,18 @@ if start on "${frozen[@]}" "$orvanta"; then
   finish on
 fi
 
-# The clock running: a text-changed event as each second changes, its text the new time,
-# and never two within one second (the event's time stamps are the client's: generous).
+# The clock running: a text-changed event as each second changes, its text the new time.
+# (How often a change may be told is tests/a11y's: here the times are the client's, which a
+# loaded machine may bunch.)
 if start events "$orvanta"; then
   atspi_client events orvanta 4.5 >"$E2E_OUT/events.txt" 2>"$E2E_OUT/events.err"
   count=$(wc -l <"$E2E_OUT/events.txt")
   texts=$(awk '{ print $2 }' "$E2E_OUT/events.txt" | sort -u | wc -l)
-  close=$(awk 'NR > 1 && $1 - last < 0.5 { n++ } { last = $1 } END { print n + 0 }' "$E2E_OUT/events.txt")
-  if [ "$count" -ge 2 ] && [ "$count" -le 6 ] && [ "$texts" -eq "$count" ] && [ "$close" -eq 0 ] &&
+  if [ "$count" -ge 2 ] && [ "$count" -le 6 ] && [ "$texts" -eq "$count" ] &&
       awk '{ exit !($2 ~ /^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/) }' "$E2E_OUT/events.txt"; then
     e2e_pass "$count text-changed events in 4.5 s, each a new time: $(awk '{ print $2 }' "$E2E_OUT/events.txt" | paste -sd' ')"
   else
-    e2e_fail "expected 2 to 6 events of distinct times at least 0.5 s apart, got: $(paste -sd' ' "$E2E_OUT/events.txt")"
+    e2e_fail "expected 2 to 6 events, each of another time, got: $(paste -sd' ' "$E2E_OUT/events.txt")"
   fi
   finish events
 fi
