@@ -44,8 +44,8 @@ bool SessionBusKnown() {
 
 class AtSpiBridge final : public host::AccessibilityBridge {
  public:
-  AtSpiBridge(std::shared_ptr<const SdBus> sd, host::AccessibleHost& host,
-              host::Backend& backend, std::string name)
+  AtSpiBridge(std::shared_ptr<const SdBus> sd, host::AccessibleHost& host, host::Backend& backend,
+              std::string name)
       : sd_(std::move(sd)), host_(host), backend_(backend), name_(std::move(name)) {}
   ~AtSpiBridge() override {
     Close(session_);
@@ -57,17 +57,15 @@ class AtSpiBridge final : public host::AccessibilityBridge {
   // Asks the session bus whether accessibility is on.
   bool AskSession() {
     if (sd_->sd_bus_open_user(&session_) < 0) return false;
-    return sd_->sd_bus_call_method_async(session_, nullptr, kA11yBus, kA11yBusPath,
-                                         "org.freedesktop.DBus.Properties", "Get",
-                                         &AtSpiBridge::OnIsEnabled, this, "ss",
-                                         "org.a11y.Status", "IsEnabled") >= 0;
+    return sd_->sd_bus_call_method_async(
+               session_, nullptr, kA11yBus, kA11yBusPath, "org.freedesktop.DBus.Properties", "Get",
+               &AtSpiBridge::OnIsEnabled, this, "ss", "org.a11y.Status", "IsEnabled") >= 0;
   }
 
   bool Connect(const std::string& address) {
     if (sd_->sd_bus_new(&bus_) < 0) return false;
     if (sd_->sd_bus_set_address(bus_, address.c_str()) < 0 ||
-        sd_->sd_bus_set_bus_client(bus_, 1) < 0 ||
-        sd_->sd_bus_set_connected_signal(bus_, 1) < 0 ||
+        sd_->sd_bus_set_bus_client(bus_, 1) < 0 || sd_->sd_bus_set_connected_signal(bus_, 1) < 0 ||
         sd_->sd_bus_add_filter(bus_, nullptr, &AtSpiBridge::OnSignal, this) < 0 ||
         sd_->sd_bus_add_fallback(bus_, nullptr, kObjectsPrefix, &AtSpiBridge::OnCall, this) < 0 ||
         sd_->sd_bus_add_object(bus_, nullptr, kCachePath, &AtSpiBridge::OnCache, this) < 0 ||
@@ -130,7 +128,9 @@ class AtSpiBridge final : public host::AccessibilityBridge {
   }
 
   static AtSpiBridge& Of(void* self) { return *static_cast<AtSpiBridge*>(self); }
-  bool Failed(sd_bus_message* m) const { return sd_->sd_bus_message_is_method_error(m, nullptr) > 0; }
+  bool Failed(sd_bus_message* m) const {
+    return sd_->sd_bus_message_is_method_error(m, nullptr) > 0;
+  }
 
   static int OnIsEnabled(sd_bus_message* m, void* self, sd_bus_error*) {
     AtSpiBridge& b = Of(self);
@@ -213,8 +213,8 @@ class AtSpiBridge final : public host::AccessibilityBridge {
 
   static int OnCall(sd_bus_message* m, void* self, sd_bus_error*) {
     AtSpiBridge& b = Of(self);
-    const Answering a{*b.sd_, b.host_, b.backend_, b.name_, b.unique_name_, b.desktop_bus_,
-                      b.desktop_path_};
+    const Answering a{*b.sd_,         b.host_,        b.backend_,     b.name_,
+                      b.unique_name_, b.desktop_bus_, b.desktop_path_};
     const int r = Answer(a, m);
     return r < 0 ? 0 : r;
   }
@@ -251,8 +251,8 @@ class AtSpiBridge final : public host::AccessibilityBridge {
     }
   }
 
-  void Signal(const std::string& path, const char* member, const char* detail,
-              std::int32_t detail2, const std::string& text) {
+  void Signal(const std::string& path, const char* member, const char* detail, std::int32_t detail2,
+              const std::string& text) {
     sd_bus_message* m = nullptr;
     if (sd_->sd_bus_message_new_signal(bus_, &m, path.c_str(), kEventObject, member) < 0) return;
     // A full queue (a listener that reads nothing) drops the event, never waits.
@@ -288,8 +288,8 @@ std::unique_ptr<host::AccessibilityBridge> OpenAtSpi(host::AccessibleHost& host,
   if (address.empty() && !SessionBusKnown()) return nullptr;
   std::shared_ptr<const SdBus> sd = LoadSdBus();
   if (!sd) return nullptr;
-  auto bridge = std::make_unique<AtSpiBridge>(std::move(sd), host, backend,
-                                              std::move(application_name));
+  auto bridge =
+      std::make_unique<AtSpiBridge>(std::move(sd), host, backend, std::move(application_name));
   const bool started = address.empty() ? bridge->AskSession() : bridge->Connect(address);
   if (!started) return nullptr;
   return bridge;

@@ -37,9 +37,8 @@ void Listeners::Add(std::string bus, std::string event) {
 }
 
 void Listeners::Remove(std::string_view bus, std::string_view event) {
-  const auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const auto& l) {
-    return l.first == bus && l.second == event;
-  });
+  const auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                               [&](const auto& l) { return l.first == bus && l.second == event; });
   if (it != listeners_.end()) listeners_.erase(it);
 }
 

@@ -13,7 +13,11 @@ namespace {
 // AT-SPI's numbers (atspi-constants.h).
 enum Role : std::uint32_t { kRoleApplication = 75, kRoleFrame = 23, kRoleLabel = 29 };
 enum State : std::uint32_t {
-  kStateActive = 1, kStateEnabled = 8, kStateSensitive = 24, kStateShowing = 25, kStateVisible = 30
+  kStateActive = 1,
+  kStateEnabled = 8,
+  kStateSensitive = 24,
+  kStateShowing = 25,
+  kStateVisible = 30
 };
 enum Coords : std::uint32_t { kScreen = 0, kWindow = 1, kParent = 2 };
 enum Layer : std::uint32_t { kLayerWidget = 3, kLayerWindow = 7 };
@@ -42,8 +46,8 @@ std::optional<Node> Resolve(const std::vector<host::AccessibleWindow>& windows,
   unsigned long window = 0, control = 0;
   char end = 0;
   const std::string p(path);
-  const int n = std::sscanf(p.c_str(), "/org/a11y/atspi/accessible/w%lu%c%lu", &window, &end,
-                            &control);
+  const int n =
+      std::sscanf(p.c_str(), "/org/a11y/atspi/accessible/w%lu%c%lu", &window, &end, &control);
   if (n < 1 || (n >= 2 && end != 'c') || n == 2) return std::nullopt;
   for (const auto& w : windows) {
     if (static_cast<unsigned long>(w.id) != window) continue;
@@ -59,9 +63,12 @@ std::optional<Node> Resolve(const std::vector<host::AccessibleWindow>& windows,
 
 std::string PathOf(const Node& node) {
   switch (node.kind) {
-    case Node::kApp: return kRootPath;
-    case Node::kFrame: return WindowPath(node.window->id);
-    case Node::kControl: return ControlPath(node.window->id, node.control);
+    case Node::kApp:
+      return kRootPath;
+    case Node::kFrame:
+      return WindowPath(node.window->id);
+    case Node::kControl:
+      return ControlPath(node.window->id, node.control);
   }
   return kRootPath;
 }
@@ -109,9 +116,12 @@ class Object {
 
   std::string Name() const {
     switch (node_.kind) {
-      case Node::kApp: return a_.application_name;
-      case Node::kFrame: return node_.window->caption;
-      case Node::kControl: return node_.Control().text;
+      case Node::kApp:
+        return a_.application_name;
+      case Node::kFrame:
+        return node_.window->caption;
+      case Node::kControl:
+        return node_.Control().text;
     }
     return {};
   }
@@ -127,17 +137,22 @@ class Object {
     const std::uint32_t shown = 1u << kStateVisible | 1u << kStateShowing;
     const std::uint32_t usable = 1u << kStateEnabled | 1u << kStateSensitive;
     switch (node_.kind) {
-      case Node::kApp: return 0;
-      case Node::kFrame: return shown | usable | 1u << kStateActive;
-      case Node::kControl: return shown | (node_.Control().enabled ? usable : 0);
+      case Node::kApp:
+        return 0;
+      case Node::kFrame:
+        return shown | usable | 1u << kStateActive;
+      case Node::kControl:
+        return shown | (node_.Control().enabled ? usable : 0);
     }
     return 0;
   }
   bool Clickable() const { return node_.kind == Node::kControl && node_.Control().enabled; }
   std::vector<const char*> Interfaces() const {
     switch (node_.kind) {
-      case Node::kApp: return {kAccessible, kApplication};
-      case Node::kFrame: return {kAccessible, kComponent};
+      case Node::kApp:
+        return {kAccessible, kApplication};
+      case Node::kFrame:
+        return {kAccessible, kComponent};
       case Node::kControl:
         if (Clickable()) return {kAccessible, kComponent, kText, kAction};
         return {kAccessible, kComponent, kText};
@@ -171,8 +186,12 @@ class Object {
           AppendRef(r, a_.desktop_bus, a_.desktop_path);
         }
         return;
-      case Node::kFrame: AppendRef(r, a_.unique_name, kRootPath); return;
-      case Node::kControl: AppendRef(r, a_.unique_name, WindowPath(node_.window->id)); return;
+      case Node::kFrame:
+        AppendRef(r, a_.unique_name, kRootPath);
+        return;
+      case Node::kControl:
+        AppendRef(r, a_.unique_name, WindowPath(node_.window->id));
+        return;
     }
   }
   std::int32_t IndexInParent(const std::vector<host::AccessibleWindow>& windows) const {
@@ -233,13 +252,11 @@ class Object {
   }
 
   static constexpr const char* kPropertyNames[][2] = {
-      {kAccessible, "Name"},         {kAccessible, "Description"},
-      {kAccessible, "Parent"},       {kAccessible, "ChildCount"},
-      {kAccessible, "Locale"},       {kAccessible, "AccessibleId"},
-      {kAccessible, "HelpText"},     {kApplication, "ToolkitName"},
-      {kApplication, "Version"},     {kApplication, "AtspiVersion"},
-      {kApplication, "Id"},          {kText, "CharacterCount"},
-      {kText, "CaretOffset"},        {kAction, "NActions"},
+      {kAccessible, "Name"},          {kAccessible, "Description"},  {kAccessible, "Parent"},
+      {kAccessible, "ChildCount"},    {kAccessible, "Locale"},       {kAccessible, "AccessibleId"},
+      {kAccessible, "HelpText"},      {kApplication, "ToolkitName"}, {kApplication, "Version"},
+      {kApplication, "AtspiVersion"}, {kApplication, "Id"},          {kText, "CharacterCount"},
+      {kText, "CaretOffset"},         {kAction, "NActions"},
   };
 
  private:
@@ -336,8 +353,7 @@ int AnswerAccessible(const Answering& a, sd_bus_message* call, const Object& obj
   return r.Send();
 }
 
-int AnswerComponent(const Answering& a, sd_bus_message* call, const Object& object,
-                    bool frame) {
+int AnswerComponent(const Answering& a, sd_bus_message* call, const Object& object, bool frame) {
   Reply r(a, call);
   std::uint32_t coords = kScreen;
   if (Is(a, call, kComponent, "GetExtents")) {
@@ -397,18 +413,17 @@ int AnswerAction(const Answering& a, sd_bus_message* call, const Node& node) {
     r.Close();
     return r.Send();
   }
-  const bool described = Is(a, call, kAction, "GetName") ||
-                         Is(a, call, kAction, "GetLocalizedName") ||
-                         Is(a, call, kAction, "GetDescription") ||
-                         Is(a, call, kAction, "GetKeyBinding");
+  const bool described =
+      Is(a, call, kAction, "GetName") || Is(a, call, kAction, "GetLocalizedName") ||
+      Is(a, call, kAction, "GetDescription") || Is(a, call, kAction, "GetKeyBinding");
   const bool act = Is(a, call, kAction, "DoAction");
   if (!described && !act) return 0;
   if (a.sd.sd_bus_message_read(call, "i", &index) < 0) return 0;
   if (described) {
-    const char* what = index != 0 ? ""
-                       : Is(a, call, kAction, "GetName") ? kClick
+    const char* what = index != 0                                 ? ""
+                       : Is(a, call, kAction, "GetName")          ? kClick
                        : Is(a, call, kAction, "GetLocalizedName") ? "Click"
-                                                                   : "";
+                                                                  : "";
     r.Append("s", what);
     return r.Send();
   }

@@ -29,7 +29,7 @@ struct Answering {
   host::Backend& backend;
   const std::string& application_name;
   const std::string& unique_name;
-  const std::string& desktop_bus;   // empty before the registry answered the embedding
+  const std::string& desktop_bus;  // empty before the registry answered the embedding
   const std::string& desktop_path;
 };
 

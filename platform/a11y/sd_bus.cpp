@@ -13,8 +13,8 @@ std::shared_ptr<const SdBus> LoadSdBus() {
   });
   bus->library = library;
   bool found = true;
-#define ORV_SD_BUS_FIND(name)                                                 \
-  bus->name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));     \
+#define ORV_SD_BUS_FIND(name)                                             \
+  bus->name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
   found = found && bus->name != nullptr;
   ORV_SD_BUS_FUNCTIONS(ORV_SD_BUS_FIND)
 #undef ORV_SD_BUS_FIND

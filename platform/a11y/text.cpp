@@ -5,7 +5,9 @@
 namespace orv::a11y {
 namespace {
 
-bool Continues(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool Continues(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 // Where each character begins, and the text's end last.
 std::vector<std::size_t> Starts(std::string_view s) {
@@ -29,9 +31,9 @@ std::string Characters(std::string_view utf8, std::int32_t start, std::int32_t e
   if (end < 0 || end > count) end = count;
   if (start < 0) start = 0;
   if (start >= end) return {};
-  return std::string(utf8.substr(starts[static_cast<std::size_t>(start)],
-                                 starts[static_cast<std::size_t>(end)] -
-                                     starts[static_cast<std::size_t>(start)]));
+  return std::string(
+      utf8.substr(starts[static_cast<std::size_t>(start)],
+                  starts[static_cast<std::size_t>(end)] - starts[static_cast<std::size_t>(start)]));
 }
 
 std::int32_t CharacterAt(std::string_view utf8, std::int32_t offset) {

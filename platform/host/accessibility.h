@@ -18,9 +18,9 @@
 namespace orv::host {
 
 struct AccessibleControl {
-  std::string name;   // "LCD1"
-  std::string text;   // what it shows, as text
-  PixelRect rect;     // in the window's client pixels
+  std::string name;  // "LCD1"
+  std::string text;  // what it shows, as text
+  PixelRect rect;    // in the window's client pixels
   bool enabled = true;
 };
 

@@ -28,7 +28,8 @@ TEST(ListenersTest, AnEventIsWantedWhenAListenersClassKindAndDetailCoverIt) {
       {"object:text-changed:delete", "object:text-changed:insert", false},
       {"object:state-changed", "object:text-changed:insert", false},
       {"window:", "object:text-changed:insert", false},
-      {"object:property-change:accessible-description", "object:property-change:accessible-name", false},
+      {"object:property-change:accessible-description", "object:property-change:accessible-name",
+       false},
   };
   for (const Case& c : cases) {
     Listeners listeners;
@@ -59,10 +60,10 @@ TEST(PacingTest, AChangeIsToldAtMostOnceASecondAndOneHeldBackWhenTheSecondIsUp) 
     int next_ms;              // when to look again, -1 for no need
   };
   const Step steps[] = {
-      {0, "10:30:59", true, nullptr, -1},       // first seen: what it showed, no change
-      {0, "10:30:59", true, nullptr, -1},       // unchanged
-      {1000, "10:31:00", true, "10:30:59", -1}, // told at once
-      {1200, "10:31:00+", true, nullptr, 1900}, // too soon: held back
+      {0, "10:30:59", true, nullptr, -1},        // first seen: what it showed, no change
+      {0, "10:30:59", true, nullptr, -1},        // unchanged
+      {1000, "10:31:00", true, "10:30:59", -1},  // told at once
+      {1200, "10:31:00+", true, nullptr, 1900},  // too soon: held back
       {1500, "10:31:00++", true, nullptr, 1900},
       {1900, "10:31:00++", true, "10:31:00", -1},  // when it is up, the text it has then
       {2850, "10:31:02", true, "10:31:00++", -1},  // a tick 50 ms early is the next second

@@ -91,7 +91,8 @@ TEST_F(AccessibilityTest, TheClickItAsksForReachesAnEnabledControlOnly) {
   app.ClickControl(window, 0);  // A, disabled
   app.ClickControl(window, 7);  // none such
   app.ClickControl(window + 1, 0);
-  const std::vector<std::string> clicks(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
+  const std::vector<std::string> clicks(log.begin() + static_cast<std::ptrdiff_t>(before),
+                                        log.end());
   EXPECT_EQ(clicks, (std::vector<std::string>{"A.Click", "form: A_Click"}));
 }
 

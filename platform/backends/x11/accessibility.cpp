@@ -21,8 +21,8 @@ std::string PublishedBusAddress(xcb_connection_t* c, xcb_window_t root) {
       &std::free);
   if (!atom || atom->atom == XCB_NONE) return {};
   const Reply<xcb_get_property_reply_t> property(
-      xcb_get_property_reply(
-          c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_STRING, 0, 1024), nullptr),
+      xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+                             nullptr),
       &std::free);
   if (!property || property->format != 8) return {};
   return {static_cast<const char*>(xcb_get_property_value(property.get())),
