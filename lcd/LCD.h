@@ -40,6 +40,11 @@ class LCD : public host::UserControl {
   // Whether the control takes clicks; the clock runs either way.
   Boolean Enabled() const;
   void SetEnabled(Boolean newValue);
+  // What assistive technology calls the clock (empty: the time it shows) and says of it.
+  std::string AccessibleName() const;
+  void SetAccessibleName(std::string newValue);
+  std::string AccessibleDescription() const;
+  void SetAccessibleDescription(std::string newValue);
 
   void Clear();
   void Show();
@@ -65,6 +70,11 @@ class LCD : public host::UserControl {
   void DrawColon(Integer x, Integer y);
   void ApplyProperties();
   void ReleaseSurface();
+  // accessible.cpp: the two accessibility properties, stored after the others.
+  void ApplyAccessible();
+  void InitAccessibleProperties();
+  void ReadAccessibleProperties(host::PropertyBag& PropBag);
+  void WriteAccessibleProperties(host::PropertyBag& PropBag);
 
   // The persisted property set, declared once (properties.cpp): read, written and initialised
   // by walking it.
@@ -77,6 +87,8 @@ class LCD : public host::UserControl {
   Long m_Alignment = 0;
   Long m_BorderStyle = 0;
   Boolean m_Enabled = model::kFalse;
+  std::string m_AccessibleName;
+  std::string m_AccessibleDescription;
   std::vector<model::Value> m_Glyphs;
   Long m_hBitmap = 0;
   Long m_hMemDC = 0;

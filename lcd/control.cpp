@@ -28,6 +28,11 @@ constexpr Member kMembers[] = {
      "Returns/sets a value that determines whether an object can respond to user-generated "
      "events.",
      ";Behavior", -6, 0, nullptr},
+    {"AccessibleName", MemberKind::kProperty,
+     "Returns/sets the name assistive technology gives the control; empty: the time it shows.",
+     ";Misc", -2, 0, nullptr},
+    {"AccessibleDescription", MemberKind::kProperty,
+     "Returns/sets what assistive technology says of the control.", ";Misc", -2, 0, nullptr},
     {"Clear", MemberKind::kMethod, "Clears the contents of the control.", "", 0, 0,
      &Invoke<&LCD::Clear>},
     {"Show", MemberKind::kMethod, "Shows the contents of the control.", "", 0, 0,

@@ -93,6 +93,7 @@ void LCD::ApplyProperties() {
 void LCD::UserControl_InitProperties() {
   for (const PersistedProperty& p : kPersistedProperties) p.Reset(*this);
   ApplyProperties();
+  InitAccessibleProperties();
 }
 
 // Goes on past every failure: an entry that cannot be read leaves its member as it was.
@@ -101,6 +102,7 @@ void LCD::UserControl_ReadProperties(host::PropertyBag& PropBag) {
     model::RunStep([&] { p.Restore(*this, PropBag.ReadProperty(p.key, p.Default())); });
   }
   model::RunStep([&] { ApplyProperties(); });
+  ReadAccessibleProperties(PropBag);
 }
 
 // The first failure ends the save: the entries after it stay unwritten.
@@ -108,6 +110,7 @@ void LCD::UserControl_WriteProperties(host::PropertyBag& PropBag) {
   for (const PersistedProperty& p : kPersistedProperties) {
     PropBag.WriteProperty(p.key, p.Of(*this), p.Default());
   }
+  WriteAccessibleProperties(PropBag);
 }
 
 void LCD::UserControl_Click() { RaiseEvent(kClickEvent); }

@@ -233,20 +233,24 @@ class AtSpiBridge final : public host::AccessibilityBridge {
     for (const host::AccessibleWindow& w : host_.AccessibleWindows()) {
       for (std::size_t i = 0; i < w.controls.size(); ++i) {
         const std::string path = ControlPath(w.id, i);
-        const std::string& text = w.controls[i].text;
-        if (auto before = pacing_.Change(path, text, now, heard)) Tell(path, *before, text);
+        const host::AccessibleControl& c = w.controls[i];
+        if (auto before = pacing_.Change(path, c.text, now, heard)) {
+          Tell(path, *before, c.text, c.accessible_name.empty());
+        }
       }
     }
   }
 
-  void Tell(const std::string& path, const std::string& before, const std::string& after) {
+  // The name changes with the text unless the control has a name of its own.
+  void Tell(const std::string& path, const std::string& before, const std::string& after,
+            bool named_by_text) {
     if (listeners_.Wanted("object:text-changed:delete") && !before.empty()) {
       Signal(path, "TextChanged", "delete", CharacterCount(before), before);
     }
     if (listeners_.Wanted("object:text-changed:insert")) {
       Signal(path, "TextChanged", "insert", CharacterCount(after), after);
     }
-    if (listeners_.Wanted("object:property-change:accessible-name")) {
+    if (named_by_text && listeners_.Wanted("object:property-change:accessible-name")) {
       Signal(path, "PropertyChange", "accessible-name", 0, after);
     }
   }

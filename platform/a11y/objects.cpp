@@ -120,10 +120,15 @@ class Object {
         return a_.application_name;
       case Node::kFrame:
         return node_.window->caption;
-      case Node::kControl:
-        return node_.Control().text;
+      case Node::kControl: {
+        const host::AccessibleControl& c = node_.Control();
+        return c.accessible_name.empty() ? c.text : c.accessible_name;
+      }
     }
     return {};
+  }
+  std::string Description() const {
+    return node_.kind == Node::kControl ? node_.Control().description : std::string();
   }
   std::uint32_t Role() const {
     static constexpr std::uint32_t kRoles[] = {kRoleApplication, kRoleFrame, kRoleLabel};
@@ -223,7 +228,8 @@ class Object {
     const std::string text = Name();
     if (iface == kAccessible) {
       if (name == "Name") return Variant(r, "s", text.c_str());
-      if (name == "Description" || name == "HelpText" || name == "AccessibleId") {
+      if (name == "Description") return Variant(r, "s", Description().c_str());
+      if (name == "HelpText" || name == "AccessibleId") {
         return Variant(r, "s", "");
       }
       if (name == "Locale") return Variant(r, "s", "");
@@ -472,7 +478,7 @@ int Answer(const Answering& a, sd_bus_message* call) {
   if (std::strcmp(iface, kComponent) == 0) {
     return AnswerComponent(a, call, object, node->kind == Node::kFrame);
   }
-  if (std::strcmp(iface, kText) == 0) return AnswerText(a, call, object.Name());
+  if (std::strcmp(iface, kText) == 0) return AnswerText(a, call, node->Control().text);
   if (std::strcmp(iface, kAction) == 0) return AnswerAction(a, call, *node);
   return 0;
 }

@@ -20,6 +20,8 @@ namespace orv::host {
 struct AccessibleControl {
   std::string name;  // "LCD1"
   std::string text;  // what it shows, as text
+  std::string accessible_name;  // empty: the text names it
+  std::string description;
   PixelRect rect;    // in the window's client pixels
   bool enabled = true;
 };

@@ -19,8 +19,8 @@ std::vector<AccessibleWindow> Application::AccessibleWindows() const {
     w.client_height = form.client_height;
     for (const auto& c : form.controls) {
       const ControlSite& s = *c->site();
-      w.controls.push_back(
-          {s.name, s.shown_text, {s.left, s.top, s.width, s.height}, s.enabled != model::kFalse});
+      w.controls.push_back({s.name, s.shown_text, s.accessible_name, s.accessible_description,
+                            {s.left, s.top, s.width, s.height}, s.enabled != model::kFalse});
     }
   }
   return windows;

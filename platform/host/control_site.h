@@ -52,6 +52,8 @@ struct ControlSite {
   // The text the control last showed (what TimeText last gave, or what it said it shows), for
   // assistive technology.
   std::string shown_text;
+  // What assistive technology calls the control (empty: its text names it) and says of it.
+  std::string accessible_name, accessible_description;
 
   // The time of day TimeText last read.
   std::optional<WallClock::time_point> time_read;

@@ -165,6 +165,14 @@ std::string UserControl::TimeText() const {
 
 void UserControl::ShowsText(std::string text) { SiteOf(*this).shown_text = std::move(text); }
 
+void UserControl::SetAccessibleName(std::string name) {
+  SiteOf(*this).accessible_name = std::move(name);
+}
+
+void UserControl::SetAccessibleDescription(std::string description) {
+  SiteOf(*this).accessible_description = std::move(description);
+}
+
 WallClock::time_point UserControl::NextTimeTextChange() const {
   const ControlSite& s = SiteOf(*this);
   return NextWholeSecond(s.time_read ? *s.time_read : s.host->TimeOfDay());

@@ -59,6 +59,10 @@ class UserControl : public EventSink {
   // What the control shows, as text, for assistive technology: TimeText's last text unless
   // the control says otherwise here.
   void ShowsText(std::string text);
+  // What assistive technology calls the control (empty: what it shows names it), and what it
+  // says of it.
+  void SetAccessibleName(std::string name);
+  void SetAccessibleDescription(std::string description);
 
   // The published members, in order; empty for a control that publishes none.
   virtual std::span<const Member> Members() const { return {}; }

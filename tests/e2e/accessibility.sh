@@ -118,7 +118,7 @@ if start on "${frozen[@]}" "$orvanta"; then
   for line in \
       "app orvanta" \
       "frame Orvanta frame screen $x $y $w $h window 0 0 $w $h" \
-      "control 10:30:59 label text 10:30:59 screen $((x + 8)) $((y + 8)) 249 33 window 8 8 249 33 states enabled,sensitive,showing,visible actions click"; do
+      "control 10:30:59 label text 10:30:59 screen $((x + 8)) $((y + 8)) 249 33 window 8 8 249 33 states enabled,sensitive,showing,visible actions click description -"; do
     grep -qxF "$line" "$E2E_OUT/on.txt" && e2e_pass "the client reads \"$line\"" ||
       e2e_fail "expected \"$line\" in: $(cat "$E2E_OUT/on.txt")"
   done
@@ -143,7 +143,8 @@ if start events "$orvanta"; then
   finish events
 fi
 
-# The click action reaches the container as Click; a disabled control offers none.
+# The click action reaches the container as Click; a disabled control offers none. The
+# test window's clock has an accessible name and description of its own.
 title=Clicks
 if start click "$click_probe"; then
   e2e_wait_for_line "$E2E_OUT/click.out" '^loaded$' 5 &&
@@ -154,8 +155,9 @@ if start click "$click_probe"; then
 fi
 if start click-disabled "$click_probe" --disabled; then
   atspi_client read click_probe >"$E2E_OUT/disabled.txt" 2>"$E2E_OUT/disabled.err"
-  grep -qE '^control .* states showing,visible actions -$' "$E2E_OUT/disabled.txt" &&
-    e2e_pass "a disabled control is not enabled and offers no action" ||
+  grep -qE '^control Click_clock label text [0-9:]+ .* states showing,visible actions - description Takes_clicks$' \
+    "$E2E_OUT/disabled.txt" &&
+    e2e_pass "a disabled control is not enabled, offers no action; its stored name and description are read" ||
     e2e_fail "disabled: $(cat "$E2E_OUT/disabled.txt" "$E2E_OUT/disabled.err")"
   finish click-disabled
 fi

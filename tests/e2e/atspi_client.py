@@ -14,6 +14,7 @@ Lines of `read`:
   app NAME
   frame NAME ROLE screen X Y W H window X Y W H
   control NAME ROLE text TEXT screen X Y W H window X Y W H states S,S actions A,A
+          description DESCRIPTION
 (TEXT and names with their spaces as "_").
 """
 import sys
@@ -81,7 +82,7 @@ def read(name, seconds):
                 actions = "-"
             print("control", word(c.name), c.getRoleName(), "text",
                   word(c.queryText().getText(0, -1)), extents(c), "states", states,
-                  "actions", actions)
+                  "actions", actions, "description", word(c.description))
 
 
 def events(name, seconds):

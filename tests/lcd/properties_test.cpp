@@ -243,6 +243,11 @@ TEST_F(PropertiesTest, ThePublishedMembersComeInOrderWithTheirDescriptionsAndCat
        "Returns/sets a value that determines whether an object can respond to user-generated "
        "events.",
        ";Behavior", -6, 0},
+      {"AccessibleName", MemberKind::kProperty,
+       "Returns/sets the name assistive technology gives the control; empty: the time it shows.",
+       ";Misc", -2, 0},
+      {"AccessibleDescription", MemberKind::kProperty,
+       "Returns/sets what assistive technology says of the control.", ";Misc", -2, 0},
       {"Clear", MemberKind::kMethod, "Clears the contents of the control.", "", 0, 0},
       {"Show", MemberKind::kMethod, "Shows the contents of the control.", "", 0, 0},
       {"Click", MemberKind::kEvent,

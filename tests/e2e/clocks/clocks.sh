@@ -112,8 +112,8 @@ built_in_clocks=("LCD1 left bare" "LCD2 centre framed" "LCD3 right framed")
 
 # --- The published members, as a designer lists them.
 members=$("$clocks" --members | awk -F'  ' '{ print $1 " " $2 }' | paste -sd,)
-expected="Alignment property,BorderStyle property,Enabled property,Clear method,Show method,Click event,DblClick event"
-[ "$members" = "$expected" ] && e2e_pass "--members lists the clock's seven members" ||
+expected="Alignment property,BorderStyle property,Enabled property,AccessibleName property,AccessibleDescription property,Clear method,Show method,Click event,DblClick event"
+[ "$members" = "$expected" ] && e2e_pass "--members lists the clock's nine members" ||
   e2e_fail "--members: expected \"$expected\", got \"$members\""
 "$clocks" --members | grep -qx 'Alignment  property  ;Misc (-2)  Returns/sets .*' &&
   e2e_pass "--members gives each member's category and description" ||
