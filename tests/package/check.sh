@@ -110,6 +110,8 @@ check_deb orvanta-dev "LCD clock control and its host for programs of your own" 
   else
     fail "examples/clocks on orvanta-dev with make and pkg-config:"; tail -20 "$work/make.log"
   fi
+  PKG_CONFIG_PATH=$root/lib/$multiarch/pkgconfig "$source_dir/tests/readme/programs.sh" \
+    "$source_dir" "$work/readme" || failures=$((failures + 1))
   if ! command -v meson >/dev/null; then
     echo "skip - no meson: the Meson build of examples/clocks"
   elif (cd "$source_dir/examples/clocks" && meson setup "$work/meson" -Dcmake_prefix_path="$root") \

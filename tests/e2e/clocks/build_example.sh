@@ -71,6 +71,10 @@ if ! cmake --build "$work/build" >"$work/build.log" 2>&1; then
 fi
 echo "ok   - examples/clocks builds with find_package(Orvanta) from $prefix, moved there from $installed"
 
+# The README's whole programs, with pkg-config alone.
+PKG_CONFIG_PATH=$prefix/lib/pkgconfig "$source_dir/tests/readme/programs.sh" "$source_dir" \
+  "$work/readme" "$cxx" || exit 1
+
 # Without the xcb pkg-config modules, the desktop component is not found, and that fails the
 # find only when it is required: the reason is the missing modules.
 mkdir -p "$work/no-pkg-config-modules"
