@@ -8,6 +8,7 @@ endif()
 foreach(f bin/orvanta share/applications/org.orvanta.Orvanta.desktop
           share/metainfo/org.orvanta.Orvanta.metainfo.xml share/man/man1/orvanta.1.gz
           share/doc/orvanta/copyright share/icons/hicolor/16x16/apps/orvanta.png
+          share/icons/hicolor/24x24/apps/orvanta.png
           share/icons/hicolor/32x32/apps/orvanta.png share/icons/hicolor/48x48/apps/orvanta.png
           share/icons/hicolor/256x256/apps/orvanta.png share/orvanta/orvanta.ico)
   if(NOT EXISTS "${PREFIX}/${f}")
