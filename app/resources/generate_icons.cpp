@@ -166,26 +166,47 @@ void Put32(std::string& out, unsigned v) {
   Put16(out, v >> 16);
 }
 
-// One image of an icon file: a bitmap header (height doubled for the mask), the palette,
-// the colour rows bottom-up, then the AND mask bottom-up (1 where transparent, whose colour
-// is then index 0, black, so the screen shows through); rows padded to 4 bytes.
-std::string IconImage(const Image& image) {
-  const auto size = static_cast<unsigned>(image.size);
-  const auto bits = static_cast<unsigned>(image.bits);
-  const unsigned colour_row = (size * bits + 31) / 32 * 4;
-  const unsigned mask_row = (size + 31) / 32 * 4;
-  std::string out;
+// An icon image's bitmap header: its height doubled for the mask, no compression.
+void PutHeader(std::string& out, unsigned size, unsigned bits, unsigned bytes, unsigned colours) {
   Put32(out, 40);
   Put32(out, size);
   Put32(out, size * 2);
   Put16(out, 1);
   Put16(out, bits);
-  Put32(out, 0);  // no compression
-  Put32(out, (colour_row + mask_row) * size);
+  Put32(out, 0);
+  Put32(out, bytes);
   Put32(out, 0);
   Put32(out, 0);
-  Put32(out, static_cast<unsigned>(image.palette.size()));
+  Put32(out, colours);
   Put32(out, 0);
+}
+
+// The AND mask, bottom-up: 1 where the icon is transparent; rows padded to 4 bytes.
+std::string Mask(const Image& image) {
+  const auto mask_row = static_cast<std::size_t>((image.size + 31) / 32 * 4);
+  std::string out;
+  for (int y = image.size - 1; y >= 0; --y) {
+    std::string row(mask_row, '\0');
+    for (int x = 0; x < image.size; ++x) {
+      if (!image.Clear(x, y)) continue;
+      const auto byte = static_cast<std::size_t>(x / 8);
+      row[byte] = static_cast<char>(static_cast<unsigned char>(row[byte]) | (0x80u >> (x % 8)));
+    }
+    out += row;
+  }
+  return out;
+}
+
+// One paletted image of an icon file: the header, the palette, the colour rows bottom-up
+// (index 0, black, where the mask is transparent, so the screen shows through), the mask.
+std::string IconImage(const Image& image) {
+  const auto size = static_cast<unsigned>(image.size);
+  const auto bits = static_cast<unsigned>(image.bits);
+  const unsigned colour_row = (size * bits + 31) / 32 * 4;
+  const std::string mask = Mask(image);
+  std::string out;
+  PutHeader(out, size, bits, colour_row * size + static_cast<unsigned>(mask.size()),
+            static_cast<unsigned>(image.palette.size()));
   for (const std::uint32_t rgb : image.palette) {
     out.push_back(static_cast<char>(rgb & 0xFFu));
     out.push_back(static_cast<char>((rgb >> 8) & 0xFFu));
@@ -204,40 +225,23 @@ std::string IconImage(const Image& image) {
     }
     out += row;
   }
-  for (int y = image.size - 1; y >= 0; --y) {
-    std::string row(mask_row, '\0');
-    for (int x = 0; x < image.size; ++x) {
-      if (!image.Clear(x, y)) continue;
-      const auto byte = static_cast<std::size_t>(x / 8);
-      row[byte] = static_cast<char>(static_cast<unsigned char>(row[byte]) | (0x80u >> (x % 8)));
-    }
-    out += row;
-  }
-  return out;
+  return out + mask;
 }
 
-// A 32-bit image: the same header, no palette, blue-green-red-alpha rows bottom-up (alpha 0
-// where the icon is clear), then the AND mask, which 32-bit readers ignore.
+// A 32-bit image: the header, no palette, blue-green-red-alpha rows bottom-up (alpha 0 where
+// the icon is clear), then the same mask, which 32-bit readers ignore.
 std::string IconImage32(const Image& image) {
   const auto size = static_cast<unsigned>(image.size);
-  const unsigned mask_row = (size + 31) / 32 * 4;
+  const std::string mask = Mask(image);
   std::string out;
-  Put32(out, 40);
-  Put32(out, size);
-  Put32(out, size * 2);
-  Put16(out, 1);
-  Put16(out, 32);
-  Put32(out, 0);
-  Put32(out, (size * 4 + mask_row) * size);
-  for (int i = 0; i < 4; ++i) Put32(out, 0);
+  PutHeader(out, size, 32, size * size * 4 + static_cast<unsigned>(mask.size()), 0);
   for (int y = image.size - 1; y >= 0; --y) {
     for (int x = 0; x < image.size; ++x) {
-      const std::uint32_t rgb = image.Clear(x, y) ? 0u : image.Rgb(x, y);
-      Put32(out, rgb | (image.Clear(x, y) ? 0u : 0xFF000000u));
+      const bool clear = image.Clear(x, y);
+      Put32(out, clear ? 0u : image.Rgb(x, y) | 0xFF000000u);
     }
   }
-  const std::string icon = IconImage(image);
-  return out + icon.substr(icon.size() - mask_row * size);  // the same mask
+  return out + mask;
 }
 
 // An entry of an icon file: its size, colour count (0 for 32 bits), bits and image bytes.
