@@ -15,9 +15,6 @@
 namespace orv::host {
 namespace {
 
-// The host's default for a window's background: the system's button-face colour.
-constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
-
 // Past what any window system maps, whatever the screen reports.
 constexpr std::int32_t kMaxWindowSide = 16384;
 
@@ -96,7 +93,7 @@ std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowR
   site->client_width = request.client_width;
   site->client_height = request.client_height;
   site->composition =
-      Composition(site->client_width, site->client_height, ScreenPixel(kButtonFace));
+      Composition(site->client_width, site->client_height, ScreenPixel(kWindowBackground));
   return site;
 }
 

@@ -223,4 +223,29 @@ else
 fi
 e2e_wait_exit "$first_pid" 15 >/dev/null 2>&1
 
+# --- system colours changed while it runs ---------------------------------------------------
+e2e_start syscolors wine "$win/tests/windows/syscolor_probe.exe"
+pid=$E2E_PID
+if window=$(e2e_wait_for_window Clicks 30) && e2e_wait_for_line "$E2E_OUT/syscolors.out" '^set' 10; then
+  # Below the clock: the window's background, the button face.
+  background() {
+    import -silent -window "$window" png:- |
+      convert - -format '%[fx:int(255*p{2,100}.r)],%[fx:int(255*p{2,100}.g)],%[fx:int(255*p{2,100}.b)]' info:
+  }
+  shown=""
+  for _ in $(seq 50); do
+    shown=$(background)
+    [ "$shown" = "16,32,48" ] && break
+    sleep 0.1
+  done
+  [ "$shown" = "16,32,48" ] &&
+    e2e_pass "a new button face (WM_SYSCOLORCHANGE) is the window's background at once" ||
+    e2e_fail "the background is $shown after the button face became 16,32,48"
+  e2e_close_window "$window"
+else
+  e2e_fail "syscolor_probe: $(cat "$E2E_OUT/syscolors.err")"
+  kill "$pid" 2>/dev/null
+fi
+e2e_wait_exit "$pid" 15 >/dev/null 2>&1
+
 e2e_finish

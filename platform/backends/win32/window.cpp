@@ -75,6 +75,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     case WM_TIMECHANGE:
       g_backend->Post(host::ClockStep{});
       return 0;
+    case WM_SYSCOLORCHANGE:
+      g_backend->Post(host::SystemColorsChange{});
+      return 0;
     case WM_PAINT:
       Paint(hwnd, *w);
       return 0;
