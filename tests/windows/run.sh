@@ -224,7 +224,7 @@ fi
 e2e_wait_exit "$first_pid" 15 >/dev/null 2>&1
 
 # --- system colours changed while it runs ---------------------------------------------------
-e2e_start syscolors wine "$win/tests/windows/syscolor_probe.exe"
+e2e_start syscolors wine "$win/tests/windows/click_probe.exe" --button-face
 pid=$E2E_PID
 if window=$(e2e_wait_for_window Clicks 30) && e2e_wait_for_line "$E2E_OUT/syscolors.out" '^set' 10; then
   # Below the clock: the window's background, the button face.
@@ -243,7 +243,7 @@ if window=$(e2e_wait_for_window Clicks 30) && e2e_wait_for_line "$E2E_OUT/syscol
     e2e_fail "the background is $shown after the button face became 16,32,48"
   e2e_close_window "$window"
 else
-  e2e_fail "syscolor_probe: $(cat "$E2E_OUT/syscolors.err")"
+  e2e_fail "click_probe --button-face: $(cat "$E2E_OUT/syscolors.err")"
   kill "$pid" 2>/dev/null
 fi
 e2e_wait_exit "$pid" 15 >/dev/null 2>&1
