@@ -91,6 +91,8 @@ while IFS='|' read -r args status expected; do
   fi
 done <<'CASES'
 -DASK=desktop|0|found: 0 lcd:  desktop: FALSE
+-DREQUIRED=|0|found: 0 lcd: TRUE desktop: FALSE
+-DREQUIRED=REQUIRED|1|component x11 needs the pkg-config modules xcb
 -DASK=desktop|0|component x11 needs the pkg-config modules xcb
 -DASK=desktop -DREQUIRED=REQUIRED|1|component x11 needs the pkg-config modules xcb
 -DASK=lcd -DOPTIONAL=desktop|0|found: 1 lcd: TRUE desktop: FALSE
