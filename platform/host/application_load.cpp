@@ -18,9 +18,6 @@ namespace {
 // The host's default for a window's background: the system's button-face colour.
 constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
 
-// Past what any window system maps, whatever the screen reports.
-constexpr std::int32_t kMaxWindowSide = 16384;
-
 using ClassAndDefinition = std::pair<const ControlClass*, UserControlDefinition>;
 
 // Every control's class and its own definition, read before anything is created.
@@ -56,15 +53,14 @@ WindowRequest RequestFor(const FormDefinition& def, const Screen& screen, const 
   return request;
 }
 
-// A window under a pixel either way, at the 15 twips a pixel that kMaxTwips counts in, is a
+// A window under a pixel either way, at the design density kMaxTwips counts in, is a
 // fault of its definition (no window system opens it), so a program may fall back to another
 // one. At a coarser screen a window of a few twips still gets its pixel (RequestFor).
 void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
-  constexpr std::int32_t kTwipsPerPixel = kMaxTwips / kMaxWindowSide;
   const auto check = [&](const char* field, std::int32_t twips) {
-    if (twips >= kTwipsPerPixel) return;
+    if (twips >= kDesignTwipsPerPixel) return;
     throw DefinitionError(source + ": /" + field + ": " + std::to_string(twips) +
-                          " twips are less than a pixel (" + std::to_string(kTwipsPerPixel) +
+                          " twips are less than a pixel (" + std::to_string(kDesignTwipsPerPixel) +
                           " twips)");
   };
   check("ClientWidth", def.client_width);
@@ -82,7 +78,7 @@ void CheckWindowSize(const WindowRequest& request, const Screen& screen) {
                 "a window of %d x %d pixels at %.0f DPI is larger than any window system maps "
                 "(%d pixels a side; the screen is %d x %d)",
                 request.client_width, request.client_height,
-                static_cast<double>(1440.0f / screen.TwipsPerPixelY()), kMaxWindowSide,
+                static_cast<double>(DpiAt(screen.TwipsPerPixelY())), kMaxWindowSide,
                 metrics.width, metrics.height);
   throw std::runtime_error(line);
 }
@@ -104,9 +100,9 @@ std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowR
 void BuildConstituents(ControlSite& site, Clock::time_point now) {
   for (const ConstituentDefinition& c : site.definition.constituents) {
     if (c.kind == ConstituentKind::kTimer) {
-      site.timers.push_back(std::make_unique<Timer>(site, c, now));
+      site.timers.push_back(std::make_unique<Timer>(*site.host, site.control, c, now));
     } else {
-      site.shapes.push_back(std::make_unique<Shape>(site, c));
+      site.shapes.push_back(std::make_unique<Shape>(site.control, site.look_version, c));
     }
   }
 }
@@ -117,7 +113,7 @@ std::unique_ptr<ControlSite> BuildControlSite(Application& app, Form& form, User
                                               UserControlDefinition definition) {
   auto site = std::make_unique<ControlSite>();
   site->host = &app;
-  site->form = &form;
+  site->events = &form;
   site->control = &control;
   site->name = p.name;
   site->cls = &cls;

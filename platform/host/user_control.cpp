@@ -4,10 +4,9 @@
 
 #include "platform/host/control_site.h"
 #include "platform/host/control_surface.h"
-#include "platform/host/seam.h"
-#include "platform/host/form.h"
 #include "platform/host/host_services.h"
 #include "platform/host/screen_units.h"
+#include "platform/host/seam.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
@@ -82,11 +81,9 @@ void UserControl::SetHeight(float twips) {
   if (pixels < 0) throw Failure(ErrorNumber::kInvalidPropertyValue);
   // Only the height: the width stays as the container left it, so a nested resize that sets
   // the same height again ends here.
-  s.height_twips = twips;
-  if (pixels == s.height) return;
-  s.height = pixels;
-  s.Reallocate();
-  s.host->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
+  if (s.Resize(s.width_twips, twips, s.width, pixels)) {
+    s.host->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
+  }
 }
 
 model::Boolean UserControl::Enabled() const {
@@ -123,7 +120,7 @@ void UserControl::RaiseEvent(std::int32_t event_number) {
   CheckFault(this, "RaiseEvent");
   for (const Member& m : Members()) {
     if (m.kind == MemberKind::kEvent && m.event_number == event_number) {
-      if (s.form != nullptr) s.form->CallHandler(s.name + "_" + std::string(m.name));
+      if (s.events != nullptr) s.events->CallHandler(s.name + "_" + std::string(m.name));
       return;
     }
   }
@@ -165,6 +162,35 @@ std::string UserControl::TimeText() const {
 WallClock::time_point UserControl::NextTimeTextChange() const {
   const ControlSite& s = SiteOf(*this);
   return NextWholeSecond(s.time_read ? *s.time_read : s.host->TimeOfDay());
+}
+
+void CallByName(UserControl& control, std::string_view method) {
+  // A method may change anything the control shows.
+  if (control.site() != nullptr) control.site()->CancelSkips();
+  for (const Member& m : control.Members()) {
+    if (m.kind == MemberKind::kMethod && SameName(m.name, method) && m.invoke != nullptr) {
+      m.invoke(control);
+      return;
+    }
+  }
+  throw Failure(ErrorNumber::kMemberNotFound,
+                       "Object doesn't support this property or method: " + std::string(method));
+}
+
+std::string DescribeMembers(const UserControl& control) {
+  std::string out;
+  for (const Member& m : control.Members()) {
+    const char* kind = m.kind == MemberKind::kProperty ? "property"
+                       : m.kind == MemberKind::kMethod ? "method"
+                                                       : "event";
+    out += std::string(m.name) + "  " + kind;
+    if (!m.category.empty()) {
+      out += "  " + std::string(m.category) + " (" + std::to_string(m.category_number) + ")";
+    }
+    if (m.kind == MemberKind::kEvent) out += "  #" + std::to_string(m.event_number);
+    out += "  " + std::string(m.description) + "\n";
+  }
+  return out;
 }
 
 }  // namespace orv::host
