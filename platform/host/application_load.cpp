@@ -88,7 +88,6 @@ void CheckWindowSize(const WindowRequest& request, const Screen& screen) {
 std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowRequest& request) {
   auto site = std::make_unique<FormSite>();
   site->name = def.name;
-  site->caption = def.caption;
   site->client_width = request.client_width;
   site->client_height = request.client_height;
   site->composition =

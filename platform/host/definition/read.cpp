@@ -49,7 +49,7 @@ std::vector<std::string_view> KeysOf(std::span<const Field<T>> fields,
 // Reads the table's fields of `object` into `out`, in the table's order, each checked as it
 // is read. `siblings` are the elements of the array before this one, at `array`.
 template <typename T>
-void ReadFields(const Reader& r, const Json& object, const std::string& pointer,
+void ReadFields(const ValueChecks& r, const Json& object, const std::string& pointer,
                 std::span<const Field<T>> fields, T& out, std::span<const T> siblings = {},
                 const std::string& array = {}) {
   for (const Field<T>& f : fields) {
@@ -116,7 +116,7 @@ template <typename T, typename Element>
 T ReadDefinition(std::string_view json, std::string_view source, std::span<const Field<T>> fields,
                  std::string_view array_key, Element&& element) {
   const Json root = Parse(json, source);
-  const Reader r(source);
+  const ValueChecks r(source);
   const std::string top;
   r.Object(root, top, KeysOf(fields, {array_key}));
   T d;
@@ -130,7 +130,7 @@ T ReadDefinition(std::string_view json, std::string_view source, std::span<const
 }
 
 // One constituent at `here`, element of the array at `at` after `others`.
-void ReadConstituent(const Reader& r, const Json& c, const std::string& here,
+void ReadConstituent(const ValueChecks& r, const Json& c, const std::string& here,
                      const std::string& at, std::vector<ConstituentDefinition>& others) {
   if (!c.is_object()) r.Fail(here, "expected an object, got " + Shown(c));
   ConstituentDefinition cd;
@@ -176,7 +176,7 @@ FormDefinition ReadFormDefinition(std::string_view json, std::string_view source
       KeysOf<ControlPlacement>(kPlacementFields, {"Properties"});
   return ReadDefinition<FormDefinition>(
       json, source, kFormFields, "Controls",
-      [&](const Reader& r, const Json& c, const std::string& here, const std::string& at,
+      [&](const ValueChecks& r, const Json& c, const std::string& here, const std::string& at,
           FormDefinition& d) {
         r.Object(c, here, keys);
         ControlPlacement p;
@@ -189,7 +189,7 @@ FormDefinition ReadFormDefinition(std::string_view json, std::string_view source
 UserControlDefinition ReadUserControlDefinition(std::string_view json, std::string_view source) {
   return ReadDefinition<UserControlDefinition>(
       json, source, kUserControlFields, "Constituents",
-      [](const Reader& r, const Json& c, const std::string& here, const std::string& at,
+      [](const ValueChecks& r, const Json& c, const std::string& here, const std::string& at,
          UserControlDefinition& d) { ReadConstituent(r, c, here, at, d.constituents); });
 }
 
