@@ -11,6 +11,7 @@
 #include "platform/host/control_site.h"
 #include "platform/host/form_site.h"
 #include "platform/host/screen_units.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 namespace {
@@ -29,7 +30,7 @@ std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
     const ControlPlacement& p = def.controls[i];
     const ControlClass* cls = nullptr;
     for (const auto& c : known) {
-      if (SameName(c.class_id, p.class_id)) cls = &c;
+      if (model::SameName(c.class_id, p.class_id)) cls = &c;
     }
     if (cls == nullptr) {
       throw DefinitionError(source + ": /Controls/" + std::to_string(i) +
@@ -135,7 +136,7 @@ std::unique_ptr<ControlSite> BuildControlSite(Application& app, Form& form, User
 const FormClass& Application::FormClassNamed(std::string_view form_name) const {
   const FormClass* fc = nullptr;
   for (const auto& f : project_.forms) {
-    if (SameName(f.name, form_name)) fc = &f;
+    if (model::SameName(f.name, form_name)) fc = &f;
   }
   if (fc == nullptr) {
     throw DefinitionError(project_.name + ": no window named \"" + std::string(form_name) + "\"");
@@ -148,7 +149,7 @@ Form& Application::Load(std::string_view form_name) {
   FormDefinition def = ReadFormDefinition(fc.definition, fc.name);
   // The name's letter case is forgiven, as everywhere names are matched.
   if (!std::any_of(project_.forms.begin(), project_.forms.end(),
-                   [&](const FormClass& f) { return SameName(f.name, def.name); })) {
+                   [&](const FormClass& f) { return model::SameName(f.name, def.name); })) {
     throw DefinitionError(fc.name + ": /Form: \"" + def.name + "\" names no window of the project");
   }
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);

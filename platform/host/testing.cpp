@@ -12,6 +12,7 @@
 #include "platform/host/host_services.h"
 #include "platform/host/screen_units.h"
 #include "platform/host/seam.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 namespace {
@@ -63,7 +64,7 @@ class TestSeam final : public HostSeam {
   void PropertyChanged(const UserControl& control, std::string_view name) override {
     std::vector<std::string>& names = overrides_[&control].changed_properties;
     for (const auto& n : names) {
-      if (SameName(n, name)) return;
+      if (model::SameName(n, name)) return;
     }
     names.emplace_back(name);
   }

@@ -8,6 +8,7 @@
 #include "platform/host/screen_units.h"
 #include "platform/host/seam.h"
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 
@@ -131,7 +132,7 @@ void UserControl::RaiseEvent(std::int32_t event_number) {
 Timer& UserControl::TimerNamed(std::string_view name) {
   ControlSite& s = SiteOf(*this);
   for (auto& t : s.timers) {
-    if (SameName(t->Name(), name)) return *t;
+    if (model::SameName(t->Name(), name)) return *t;
   }
   throw Failure(ErrorNumber::kObjectRequired, "no timer " + std::string(name));
 }
@@ -139,7 +140,7 @@ Timer& UserControl::TimerNamed(std::string_view name) {
 Shape& UserControl::ShapeAt(std::string_view name, std::int32_t index) {
   ControlSite& s = SiteOf(*this);
   for (auto& shape : s.shapes) {
-    if (SameName(shape->Name(), name) && shape->Index() == index) return *shape;
+    if (model::SameName(shape->Name(), name) && shape->Index() == index) return *shape;
   }
   throw Failure(ErrorNumber::kSubscriptOutOfRange,
                 "no shape " + std::string(name) + "(" + std::to_string(index) + ")");
@@ -168,7 +169,7 @@ void CallByName(UserControl& control, std::string_view method) {
   // A method may change anything the control shows.
   if (control.site() != nullptr) control.site()->CancelSkips();
   for (const Member& m : control.Members()) {
-    if (m.kind == MemberKind::kMethod && SameName(m.name, method) && m.invoke != nullptr) {
+    if (m.kind == MemberKind::kMethod && model::SameName(m.name, method) && m.invoke != nullptr) {
       m.invoke(control);
       return;
     }

@@ -14,6 +14,7 @@
 #include "platform/host/definition/fields.h"
 #include "platform/host/definition/value_checks.h"
 #include "platform/host/definition/syntax.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 namespace {
@@ -71,7 +72,7 @@ void ReadFields(const ValueChecks& r, const Json& object, const std::string& poi
         if (f.type == FieldType::kUniqueName) {
           const auto name = std::get<std::string T::*>(f.member);
           for (std::size_t k = 0; k < siblings.size(); ++k) {
-            if (SameName(siblings[k].*name, s)) {
+            if (model::SameName(siblings[k].*name, s)) {
               r.Fail(at, "duplicate name " + Shown(Json(s)) + " (also at " + Child(array, k) + ")");
             }
           }
@@ -149,7 +150,7 @@ void ReadConstituent(const ValueChecks& r, const Json& c, const std::string& her
   // a name is either one control or a control array of one kind.
   for (std::size_t k = 0; k < others.size(); ++k) {
     const ConstituentDefinition& other = others[k];
-    if (!SameName(other.name, cd.name)) continue;
+    if (!model::SameName(other.name, cd.name)) continue;
     const std::string also = " (also at " + Child(at, k) + ")";
     if (other.kind != cd.kind) {
       r.Fail(Child(here, "Kind"),

@@ -6,6 +6,7 @@
 
 #include "platform/host/definition/definition.h"
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 #include "platform/model/numeric.h"
 
 namespace orv::host::definition_detail {
@@ -152,7 +153,7 @@ std::vector<PropertyEntry> ValueChecks::Properties(const Json& object,
     std::string key = String(Required(p, here, "Key"), Child(here, "Key"));
     if (key.empty()) Fail(Child(here, "Key"), "empty key");
     for (std::size_t k = 0; k < entries.size(); ++k) {
-      if (SameName(entries[k].key, key)) {
+      if (model::SameName(entries[k].key, key)) {
         Fail(Child(here, "Key"),
              "duplicate key " + Shown(Json(key)) + " (also at " + Child(at, k) + ")");
       }
