@@ -16,9 +16,6 @@
 namespace orv::host {
 namespace {
 
-// The host's default for a window's background: the system's button-face colour.
-constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
-
 using ClassAndDefinition = std::pair<const ControlClass*, UserControlDefinition>;
 
 // Every control's class and its own definition, read before anything is created.
@@ -92,7 +89,7 @@ std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowR
   site->client_width = request.client_width;
   site->client_height = request.client_height;
   site->composition =
-      Composition(site->client_width, site->client_height, ScreenPixel(kButtonFace));
+      Composition(site->client_width, site->client_height, ScreenPixel(kWindowBackground));
   return site;
 }
 

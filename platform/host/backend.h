@@ -94,9 +94,12 @@ struct CloseRequest { WindowId window; };  // the close button, or a signal to s
 struct WindowDestroyed { WindowId window; };
 // The wall clock was set: whatever was derived from the time of day may be stale.
 struct ClockStep {};
+// The system's colours changed (Windows' WM_SYSCOLORCHANGE: high contrast on or off, another
+// scheme): what shows a system colour is drawn again.
+struct SystemColorsChange {};
 struct DisplayLost { std::string reason; };  // the window system went away
-using Event =
-    std::variant<MouseDown, MouseUp, CloseRequest, WindowDestroyed, ClockStep, DisplayLost>;
+using Event = std::variant<MouseDown, MouseUp, CloseRequest, WindowDestroyed, ClockStep,
+                           SystemColorsChange, DisplayLost>;
 
 // The result of a wait: an event, or nullopt when the deadline passed (or, for the headless
 // backend, when virtual time reached the horizon the test set).

@@ -117,6 +117,12 @@ void Composition::Present(Backend& backend, WindowId window, const Controls& con
   backend.Present(window, shown_, changed);
 }
 
+void Composition::SetBackground(raster::Pixel background) {
+  if (background == background_) return;
+  background_ = background;
+  shown_versions_.clear();  // everything, as before the first Present
+}
+
 // The controls whose surface changed, or everything when something else that shows changed
 // (a shape, a control's size) or nothing was presented yet.
 Composition::Area Composition::AreaToCompose(const Controls& controls) {

@@ -16,4 +16,7 @@ std::int32_t TwipsToHimetric(double twips);
 // A colour as the screen shows it: system-colour references resolved to their RGB.
 raster::Pixel ScreenPixel(ModuleLCDComponent::ColorRef color);
 
+// A window's background: the system's button-face colour.
+inline constexpr auto kWindowBackground = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
+
 }  // namespace orv::host

@@ -96,7 +96,16 @@ TEST(X11Dpi, XftDpiIsReadFromTheResourceString) {
       {"Xft.dpi: 96.5", 96.5f},  // no final newline
       {"Xft.dpi:\t120\r\n", 120.0f},
       {"", std::nullopt},
-      {"Xft.dpix:\t120\n*dpi:\t120\n", std::nullopt},
+      {"Xft.dpix:\t120\n", std::nullopt},
+      {"! a comment\nXft.dpi:\t132\n", 132.0f},
+      // X's matching rules: wildcards, and the tighter entry wins whatever the order.
+      {"*dpi:\t120\n", 120.0f},
+      {"Xft*dpi:\t144\n", 144.0f},
+      {"?.dpi:\t168\n", 168.0f},
+      {"*dpi:\t96\nXft.dpi:\t144\n", 144.0f},
+      {"Xft.dpi:\t144\n*dpi:\t96\n", 144.0f},
+      {"Xft*dpi:\t120\n*dpi:\t96\n", 120.0f},
+      {"Xterm*dpi:\t120\n", std::nullopt},
       {"Xft.dpi:\n", std::nullopt},
       {"Xft.dpi:\t120abc\n", std::nullopt},
       {"Xft.dpi:\t-120\n", std::nullopt},

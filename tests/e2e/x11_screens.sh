@@ -5,7 +5,7 @@
 #
 #   x11_screens.sh ORVANTA SNAPSHOT CASE
 #
-# CASE: depth16 | depth16-no-shm | no-shm | xft-dpi-120 | depth8 | huge-dpi | second-screen
+# CASE: depth16 | depth16-no-shm | no-shm | xft-dpi-120 | wildcard-dpi-120 (*dpi) | depth8 | huge-dpi | second-screen
 # (DISPLAY=:N.1, 16 bits, with Xft.dpi 120 set for that screen alone) | big-resources (a
 # database of 6000 lines and 363 KB ending in Xft.dpi 192, loaded by xrdb) | cut-resources
 # (one whose Xft.dpi 120 line straddles the first 256 KiB a single request reads) |
@@ -26,6 +26,10 @@ case "$case_name" in
   xft-dpi-120)
     dpi=120
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.antialias:\t1\nXft.dpi:\t120\n')"
+    ;;
+  wildcard-dpi-120)  # a desktop database that sets it for every program
+    dpi=120
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf '*antialias:\t1\n*dpi:\t120\n')"
     ;;
   second-screen)
     export DISPLAY=$DISPLAY.1 E2E_FUZZ=4%

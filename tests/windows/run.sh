@@ -188,4 +188,64 @@ for dpi in 96 120; do
   [ -s "$E2E_OUT/orvanta-$dpi.err" ] && e2e_fail "orvanta.exe wrote: $(cat "$E2E_OUT/orvanta-$dpi.err")"
 done
 
+# --- a second instance cascades -------------------------------------------------------------
+wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }'; }
+e2e_start cascade-first wine "$win/app/orvanta.exe"
+first_pid=$E2E_PID
+if first=$(e2e_wait_for_window Orvanta 30); then
+  e2e_start cascade-second wine "$win/app/orvanta.exe"
+  second_pid=$E2E_PID
+  second=""
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null); do
+      [ "$id" != "$first" ] && second=$id
+    done
+    [ -n "$second" ] && break
+    sleep 0.1
+  done
+  if [ -n "$second" ]; then
+    read -r x1 y1 <<<"$(corner "$first")"
+    read -r x2 y2 <<<"$(corner "$second")"
+    [ $((x2 - x1)) -gt 0 ] && [ $((x2 - x1)) -eq $((y2 - y1)) ] &&
+      e2e_pass "a second instance opens $((x2 - x1)) pixels down and right of the first" ||
+      e2e_fail "the second instance opens at $x2,$y2, the first at $x1,$y1"
+    e2e_close_window "$second"
+  else
+    e2e_fail "no second window: $(cat "$E2E_OUT/cascade-second.err")"
+    kill "$second_pid" 2>/dev/null
+  fi
+  e2e_close_window "$first"
+  e2e_wait_exit "$second_pid" 15 >/dev/null 2>&1
+else
+  e2e_fail "no window: $(cat "$E2E_OUT/cascade-first.err")"
+  kill "$first_pid" 2>/dev/null
+fi
+e2e_wait_exit "$first_pid" 15 >/dev/null 2>&1
+
+# --- system colours changed while it runs ---------------------------------------------------
+e2e_start syscolors wine "$win/tests/windows/click_probe.exe" --button-face
+pid=$E2E_PID
+if window=$(e2e_wait_for_window Clicks 30) && e2e_wait_for_line "$E2E_OUT/syscolors.out" '^set' 10; then
+  # Below the clock: the window's background, the button face.
+  background() {
+    import -silent -window "$window" png:- |
+      convert - -format '%[fx:int(255*p{2,100}.r)],%[fx:int(255*p{2,100}.g)],%[fx:int(255*p{2,100}.b)]' info:
+  }
+  shown=""
+  for _ in $(seq 50); do
+    shown=$(background)
+    [ "$shown" = "16,32,48" ] && break
+    sleep 0.1
+  done
+  [ "$shown" = "16,32,48" ] &&
+    e2e_pass "a new button face (WM_SYSCOLORCHANGE) is the window's background at once" ||
+    e2e_fail "the background is $shown after the button face became 16,32,48"
+  e2e_close_window "$window"
+else
+  e2e_fail "click_probe --button-face: $(cat "$E2E_OUT/syscolors.err")"
+  kill "$pid" 2>/dev/null
+fi
+e2e_wait_exit "$pid" 15 >/dev/null 2>&1
+
 e2e_finish

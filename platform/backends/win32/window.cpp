@@ -30,6 +30,17 @@ host::MouseButton Button(UINT message) {
   }
 }
 
+// A visible window of this program's class, in this process or another, whose frame's top
+// left corner is at (x, y).
+bool OursAt(const std::wstring& class_name, int x, int y) {
+  for (HWND other = FindWindowExW(nullptr, nullptr, class_name.c_str(), nullptr); other != nullptr;
+       other = FindWindowExW(nullptr, other, class_name.c_str(), nullptr)) {
+    RECT r{};
+    if (IsWindowVisible(other) && GetWindowRect(other, &r) && r.left == x && r.top == y) return true;
+  }
+  return false;
+}
+
 void Paint(HWND hwnd, const Win32Backend::Window& w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -63,6 +74,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_TIMECHANGE:
       g_backend->Post(host::ClockStep{});
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      g_backend->Post(host::SystemColorsChange{});
       return 0;
     case WM_PAINT:
       Paint(hwnd, *w);
@@ -149,6 +163,18 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     x = work.left + (work.right - work.left - width) / 2;
     y = work.top + (work.bottom - work.top - height) / 2;
+    // Another instance's window there would hide this one exactly: each further one steps
+    // down and right by a caption's height, as Windows cascades, from the work area's corner
+    // again when it would leave it.
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    for (int tries = 0; tries < 64 && OursAt(class_name_, x, y); ++tries) {
+      x += step;
+      y += step;
+      if (x + width > work.right || y + height > work.bottom) {
+        x = work.left;
+        y = work.top;
+      }
+    }
   }
   Window opened;
   opened.width = request.client_width;

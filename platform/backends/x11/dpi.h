@@ -9,8 +9,9 @@
 
 namespace orv::backends::x11 {
 
-// The value of the Xft.dpi entry of a resource database string ("Xft.dpi:\t120\n..."); none
-// when absent, empty or not a positive number.
+// The value Xft.dpi has in a resource database string ("Xft.dpi:\t120\n...", "*dpi: 144"),
+// by X's matching rules; none when no entry matches or the one that does is not a number of
+// at least host::kLowestDpi.
 std::optional<float> XftDpi(std::string_view resources);
 
 // A screen's dots per inch from its size in pixels and in millimetres, as the server reports
