@@ -7,7 +7,6 @@
 
 #include "lcd/LCD.h"
 #include "platform/host/host.h"
-#include "saved_window.h"
 
 namespace clocks {
 
@@ -22,7 +21,7 @@ class FormClocks : public orv::host::Form {
 
   FormClocks();
   // As it closes, the window saves itself through `app` to `saved`.
-  void SaveOnClose(orv::host::Application& app, SavedWindow& saved);
+  void SaveOnClose(orv::host::Application& app, orv::host::SavedDefinition& saved);
 
   void Form_Load() override;
   void Form_Unload(orv::model::Int16& Cancel) override;
@@ -31,7 +30,7 @@ class FormClocks : public orv::host::Form {
   orv::LCD& Clock(std::string_view name);
 
   orv::host::Application* app_ = nullptr;
-  SavedWindow* saved_ = nullptr;
+  orv::host::SavedDefinition* saved_ = nullptr;
 };
 
 }  // namespace clocks

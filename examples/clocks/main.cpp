@@ -13,8 +13,7 @@
 #include "embedded/Clocks_json.h"    // made by orvanta_embed_text: orv::embedded::Clocks_json
 #include "lcd/LCD.h"                 // the control
 #include "platform/backends/desktop/desktop.h"  // OpenDesktopBackend
-#include "platform/host/host.h"      // Application, Form, Project and the rest of the host
-#include "saved_window.h"            // where the window is kept (the example's own)
+#include "platform/host/host.h"      // Application, Form, Project, SavedDefinition and the rest
 // [readme: end]
 
 namespace {
@@ -27,7 +26,7 @@ constexpr char kUsage[] =
 // Loads the window from `definition` and runs it until it closes. A definition that cannot
 // be read raises DefinitionError before any window opens.
 int RunClocks(orv::host::Backend& backend, std::string_view definition,
-              clocks::SavedWindow& saved) {
+              orv::host::SavedDefinition& saved) {
   // [readme: main]
   orv::host::Project project;
   project.name = "Clocks";
@@ -62,7 +61,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  clocks::SavedWindow saved = clocks::SavedWindow::FromEnvironment();
+  // [readme: saved]
+  orv::host::SavedDefinition saved =
+      orv::host::SavedDefinition::InUserConfig("clocks", "orvanta-clocks", "Clocks.json");
+  // [readme: end]
   try {
     // The one place that picks the window system: X11 where a server is reachable, else
     // Wayland.

@@ -49,6 +49,11 @@ WindowRequest RequestFor(const FormDefinition& def, const Screen& screen, const 
   request.client_width = std::max(TwipsToPixels(def.client_width, screen.TwipsPerPixelX()), 1);
   request.client_height = std::max(TwipsToPixels(def.client_height, screen.TwipsPerPixelY()), 1);
   request.centred = def.startup_position == 2;
+  if (def.startup_position == 0 && def.left && def.top) {
+    request.position = PixelPoint{TwipsToPixels(*def.left, screen.TwipsPerPixelX()),
+                                  TwipsToPixels(*def.top, screen.TwipsPerPixelY())};
+  }
+  request.on_top = def.on_top;
   request.icon_size = project.icon_size;
   request.icon_pixels.assign(project.icon.begin(), project.icon.end());
   request.small_icon_size = project.small_icon_size;

@@ -47,6 +47,9 @@ class WaylandBackend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  // The compositor places windows and keeps their places to itself; no protocol keeps one
+  // on top.
+  Abilities WindowAbilities() const override { return {false, false}; }
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }

@@ -104,6 +104,7 @@ void ReadFields(const Reader& r, const Json& object, const std::string& pointer,
             static_cast<std::int32_t>(r.Integer(*j, at, f.lo, f.hi));
         break;
       case FieldType::kBoolean:
+      case FieldType::kFlag:
         out.*std::get<bool T::*>(f.member) = r.Bool(*j, at);
         break;
     }
