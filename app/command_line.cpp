@@ -213,7 +213,10 @@ std::string HelpText() {
   for (const Option& o : kOptions) {
     std::string left = o.code == kHelp ? "  -h, --" : "      --";
     left += o.name;
-    if (o.argument != nullptr) left += (o.argument == std::string_view(kOptional) ? "" : "=") + std::string(o.argument);
+    if (o.argument != nullptr) {
+      if (o.argument != std::string_view(kOptional)) left += '=';
+      left += o.argument;
+    }
     left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
     std::string_view help = o.help;
     for (std::size_t end; (end = help.find('\n')) != std::string_view::npos; help.remove_prefix(end + 1)) {

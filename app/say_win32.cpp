@@ -45,15 +45,17 @@ bool Say(Stream stream, std::string_view text) {
     HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) {
-      const bool written = WriteAll(console, std::string("\n") + std::string(text));
+      std::string line(1, '\n');
+      line.append(text);
+      const bool written = WriteAll(console, line);
       CloseHandle(console);
       return written;
     }
   }
   // Started by a double click or a shortcut: a message box.
   const std::wstring wide = host::win32::Wide(text);
-  return MessageBoxW(nullptr, wide.c_str(), L"Orvanta",
-                     MB_OK | (stream == Stream::kError ? MB_ICONERROR : MB_ICONINFORMATION)) != 0;
+  const UINT icon = stream == Stream::kError ? MB_ICONERROR : MB_ICONINFORMATION;
+  return MessageBoxW(nullptr, wide.c_str(), L"Orvanta", MB_OK | icon) != 0;
 }
 
 }  // namespace orv::app

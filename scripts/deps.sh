@@ -11,6 +11,7 @@ packages=(
   libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo
   libcairo2-dev libxdamage-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick faketime valgrind locales weston cage xwayland python3
+  openbox
   desktop-file-utils appstream man-db lintian dpkg-dev zip unzip python3-pefile
 )
 [ $# -eq 0 ] || packages=("$@")
