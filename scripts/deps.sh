@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libhowardhinnant-date-dev
   libxcb1-dev libxcb-shm0-dev libxcb-icccm4-dev
   libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo
   libcairo2-dev libxdamage-dev clang libclang-rt-14-dev

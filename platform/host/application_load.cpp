@@ -23,6 +23,17 @@ constexpr std::int32_t kMaxWindowSide = 16384;
 
 using ClassAndDefinition = std::pair<const ControlClass*, UserControlDefinition>;
 
+// A stored value the control's class would refuse is the definition's fault.
+void CheckStoredProperties(const ControlClass& cls, const ControlPlacement& p,
+                           const std::string& at) {
+  if (!cls.check_property) return;
+  for (std::size_t k = 0; k < p.properties.size(); ++k) {
+    if (auto problem = cls.check_property(p.properties[k].key, p.properties[k].value)) {
+      throw DefinitionError(at + "/Properties/" + std::to_string(k) + "/Value: " + *problem);
+    }
+  }
+}
+
 // Every control's class and its own definition, read before anything is created.
 std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
                                                  const std::vector<ControlClass>& known,
@@ -38,6 +49,7 @@ std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
       throw DefinitionError(source + ": /Controls/" + std::to_string(i) +
                             "/Class: unknown control class \"" + p.class_id + "\"");
     }
+    CheckStoredProperties(*cls, p, source + ": /Controls/" + std::to_string(i));
     classes.emplace_back(cls, ReadUserControlDefinition(cls->definition, cls->class_id));
   }
   return classes;

@@ -2,6 +2,7 @@
 
 #include "platform/host/control_site.h"
 #include "platform/host/seam.h"
+#include "platform/model/failure.h"
 
 namespace orv::host {
 
@@ -25,6 +26,25 @@ std::string Shape::MemberName(const char* member) const {
 void Shape::SetBorderStyle(model::Int16 style) {
   CheckFault(site_->control, MemberName("BorderStyle"));
   border_style_ = style;
+  ++site_->look_version;
+}
+
+void Shape::SetBorderWidth(model::Int16 pixels) {
+  CheckFault(site_->control, MemberName("BorderWidth"));
+  if (pixels < 1) throw model::Failure(model::ErrorNumber::kInvalidPropertyValue);
+  border_width_ = pixels;
+  ++site_->look_version;
+}
+
+void Shape::SetLeft(float pixels) {
+  CheckFault(site_->control, MemberName("Left"));
+  left_ = pixels;
+  ++site_->look_version;
+}
+
+void Shape::SetTop(float pixels) {
+  CheckFault(site_->control, MemberName("Top"));
+  top_ = pixels;
   ++site_->look_version;
 }
 

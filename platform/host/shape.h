@@ -19,6 +19,11 @@ class Shape {
 
   void SetBorderStyle(model::Int16 style);  // 0: none, anything else: solid
   model::Int16 BorderStyle() const { return border_style_; }
+  // The outline's thickness, pixels inward from the rectangle's edge; 1 as defined.
+  void SetBorderWidth(model::Int16 pixels);
+  model::Int16 BorderWidth() const { return border_width_; }
+  void SetLeft(float pixels);
+  void SetTop(float pixels);
   void SetWidth(float pixels);
   void SetHeight(float pixels);
   float Width() const { return width_; }
@@ -39,6 +44,7 @@ class Shape {
   float left_, top_, width_, height_;
   ModuleLCDComponent::ColorRef border_color_;
   model::Int16 border_style_;
+  model::Int16 border_width_ = 1;
 };
 
 }  // namespace orv::host
