@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string_view>
 
+#include "lcd/time_format.h"
 #include "platform/host/definition/property_bag.h"
 #include "platform/host/time_of_day.h"
 #include "platform/model/numeric.h"
@@ -18,9 +20,14 @@ using host::PropertyBag;
 using model::Value;
 
 constexpr char kClock[] = "LCD1";
-// The clock's defaults, which a property bag leaves out.
-constexpr std::int32_t kBlack = 0;
-constexpr std::int32_t kFace = 0x0000B880;
+// The clock's colours as it stores them, and its defaults, which a property bag leaves out.
+Value Colour(std::uint32_t colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(colour));
+  return Value::Text(text);
+}
+constexpr std::uint32_t kBlack = 0;
+constexpr std::uint32_t kFace = 0x0000B880;
 
 // A character's width in the clock's digits at zoom 1, and the margins beside the text: the
 // left start, and the border's four pixels.
@@ -52,19 +59,17 @@ bool LocaleTwelveHour() {
   return host::FormatTimeOfDay(host::WallClock::from_time_t(when)).find("22") == std::string::npos;
 }
 
-// The widest text `format` writes, in pixels at zoom 1: its conversions are of fixed width
-// but for AM and PM, so a morning and an evening are measured.
+// The widest text the clock shows for `format`, in pixels at zoom 1: its conversions are of
+// fixed width but for AM and PM, so a morning and an evening are measured.
 int TextWidth(const std::string& format) {
   int widest = 0;
   for (int hour : {10, 22}) {
-    const std::tm t = LocalTime(hour);
-    char text[256];
-    const std::size_t n = std::strftime(text, sizeof text, format.c_str(), &t);
+    const std::string text = lcd_detail::FormatTime(format, {2026, 12, 31, hour, 30, 59});
     int width = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (const char c : text) {
       // A UTF-8 character is counted at its first byte.
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-      width += text[i] == ':' ? kColonWidth : kCharWidth;
+      if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+      width += c == ':' ? kColonWidth : kCharWidth;
     }
     widest = std::max(widest, width);
   }
@@ -111,14 +116,8 @@ FormDefinition ApplyChoices(FormDefinition def, const Choices& choices,
   }
   if (choices.zone) bag.WriteProperty("TimeZone", Value::Text(*choices.zone), Value::Text(""));
   if (choices.zoom) bag.WriteProperty("Zoom", Value::Int32(*choices.zoom), Value::Int32(1));
-  if (choices.foreground) {
-    bag.WriteProperty("ForeColor", Value::Int32(static_cast<std::int32_t>(*choices.foreground)),
-                      Value::Int32(kBlack));
-  }
-  if (choices.background) {
-    bag.WriteProperty("BackColor", Value::Int32(static_cast<std::int32_t>(*choices.background)),
-                      Value::Int32(kFace));
-  }
+  if (choices.foreground) bag.WriteProperty("ForeColor", Colour(*choices.foreground), Colour(kBlack));
+  if (choices.background) bag.WriteProperty("BackColor", Colour(*choices.background), Colour(kFace));
   if (choices.blink_colon) {
     bag.WriteProperty("BlinkColon", Value::Bool(*choices.blink_colon), Value::Bool(false));
   }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/version.h"
+#include "lcd/time_format.h"
+#include "platform/host/zone_time.h"
 
 namespace orv::app {
 
@@ -100,11 +102,21 @@ std::optional<std::uint32_t> Colour(std::string_view text) {
 // Takes the value of one option into `choices`; an error text when it is not one.
 std::string Take(int code, std::string_view value, Choices& choices) {
   switch (code) {
-    case kFormat: choices.format = std::string(value); break;
+    case kFormat: {
+      if (const std::string why = lcd_detail::FormatProblem(value); !why.empty()) {
+        return BadValue(code, value, why);
+      }
+      choices.format = std::string(value);
+      break;
+    }
     case kTwelveHour: choices.hours = 12; break;
     case kTwentyFourHour: choices.hours = 24; break;
     case kNoSeconds: choices.no_seconds = true; break;
-    case kZone: choices.zone = std::string(value); break;
+    case kZone: {
+      if (const std::string why = host::ZoneProblem(value); !why.empty()) return BadValue(code, value, why);
+      choices.zone = std::string(value);
+      break;
+    }
     case kZoom: {
       const std::optional<long> n = Whole(value);
       if (!n || *n < 1 || *n > kMaxZoom) return BadValue(code, value, "not a whole number from 1 to 16");
