@@ -117,6 +117,8 @@ int Run(const orv::app::Choices& choices) {
     const auto backend = OpenBackend();
     step = Step::kWindow;
     SayWhatCannotBe(*backend, choices);
+    orv::app::Choices made = choices;
+    if (!backend->WindowAbilities().place) made.position.reset();  // nor saved
     std::setlocale(LC_ALL, "");  // as the host does: the locale's hours, for --no-seconds
     const orv::host::Screen screen(backend->Metrics());
     // With --defaults, nothing is read or saved.
@@ -127,7 +129,7 @@ int Run(const orv::app::Choices& choices) {
     std::string definition;
     if (const std::optional<std::string> text = keep ? saved.Read() : std::nullopt) {
       try {
-        definition = MakeWindow(*text, choices, screen);
+        definition = MakeWindow(*text, made, screen);
         app = Load(*backend, definition, keep);
       } catch (const orv::host::DefinitionError& e) {
         saved.SetAside(e.what());
@@ -135,7 +137,7 @@ int Run(const orv::app::Choices& choices) {
     }
     if (app == nullptr) {
       try {
-        definition = MakeWindow(orv::FormOrvanta::BuiltIn(), choices, screen);
+        definition = MakeWindow(orv::FormOrvanta::BuiltIn(), made, screen);
         app = Load(*backend, definition, keep);
       } catch (const orv::host::DefinitionError& e) {
         Complain(e.what());

@@ -139,6 +139,7 @@ if [ -n "$wayland" ]; then
     grep -q '^orvanta: --on-top: ' "$E2E_OUT/wayland-limits.err" &&
     grep -q '^orvanta: --position: ' "$E2E_OUT/wayland-limits.err"; then
     e2e_pass "on Wayland --on-top and --position are one line each, and the window opens: $(tr '\n' ' ' <"$E2E_OUT/wayland-limits.err")"
+    [ -z "$(field Left)" ] && e2e_pass "nor is --position saved there" || e2e_fail "--position saved on Wayland: $(cat "$saved")"
   else
     e2e_fail "on Wayland --on-top --position printed: $(cat "$E2E_OUT/wayland-limits.err")"
   fi
