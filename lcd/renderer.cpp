@@ -281,25 +281,8 @@ void LCD::TimerLCD_Timer() {
     RunStep([&] { x = model::Add16(x, Scaled(c == ":" ? kColonAdvance : kCharAdvance)); });
   }
 
-  // 5. Place: at a zoom, where the zoom-1 picture would place it, zoom times as far.
-  RunStep([&] {
-    switch (m_Alignment) {
-      case 0:
-        x = Scaled(kLeftStart);
-        break;
-      case 1:
-        x = model::Round16(static_cast<double>(ScaleWidth()) - x);
-        break;
-      case 2:
-        x = model::To16(model::DivTrunc(model::Round32(static_cast<double>(ScaleWidth()) - x +
-                                                       Scaled(kCentreOffset)),
-                                        2 * m_Zoom) *
-                        m_Zoom);
-        break;
-      default:  // no placement: the text starts at its own width
-        break;
-    }
-  });
+  // 5. Place.
+  RunStep([&] { x = PlacedStart(x); });
 
   // 6.
   y = Scaled(kTop);
@@ -328,6 +311,25 @@ void LCD::TimerLCD_Timer() {
   // 9. Until the frame can change, the next ticks would draw this frame again; the host leaves
   // them out unless something else the frame depends on changes first.
   RunStep([&] { TimerLCD().SkipFiringsBefore(NextFrameChange(clock)); });
+}
+
+// Where a text `width` wide starts, by m_Alignment; at a zoom, where the zoom-1 picture would
+// place it, zoom times as far.
+LCD::Integer LCD::PlacedStart(Integer width) {
+  switch (m_Alignment) {
+    case 0:
+      return Scaled(kLeftStart);
+    case 1:
+      return model::Round16(static_cast<double>(ScaleWidth()) - width);
+    case 2:
+      return model::To16(
+          model::DivTrunc(model::Round32(static_cast<double>(ScaleWidth()) - width +
+                                         Scaled(kCentreOffset)),
+                          2 * m_Zoom) *
+          m_Zoom);
+    default:  // no placement: the text starts at its own width
+      return width;
+  }
 }
 
 // The regional text reads the clock as it always did; anything else reads it here first.
