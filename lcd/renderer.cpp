@@ -332,13 +332,17 @@ LCD::Integer LCD::PlacedStart(Integer width) {
   }
 }
 
-// The regional text reads the clock as it always did; anything else reads it here first.
+// The regional text in the user's zone reads the clock as it always did; anything else reads
+// it here first. In a zone of its own the regional text is the zone's time in the user's
+// format.
 std::string LCD::FrameText(FrameClock& clock) {
-  if (m_Text.empty() && m_Format.empty() && m_BlinkColon == model::kFalse) return TimeText();
+  const bool regional = m_Text.empty() && m_Format.empty() && m_TimeZone.empty();
+  if (regional && m_BlinkColon == model::kFalse) return TimeText();
   clock.instant = ReadTimeOfDay();
   if (!m_Text.empty()) return m_Text;
-  if (m_Format.empty()) return TimeText();
+  if (regional) return TimeText();
   clock.local = host::LocalTimeIn(m_TimeZone, *clock.instant);
+  if (m_Format.empty()) return host::RegionalTimeText(clock.local);
   return lcd_detail::FormatTime(m_Format, clock.local);
 }
 
@@ -386,9 +390,9 @@ WallClock::time_point LCD::NextFrameChange(const FrameClock& clock) {
   if (!clock.instant) return NextTimeTextChange();
   const WallClock::time_point t = *clock.instant;
   WallClock::time_point next = t + kNoChange;
-  if (m_Text.empty() && m_Format.empty()) {
+  if (m_Text.empty() && m_Format.empty() && m_TimeZone.empty()) {
     next = NextTimeTextChange();
-  } else if (m_Text.empty() && lcd_detail::ShowsSeconds(m_Format)) {
+  } else if (m_Text.empty() && (m_Format.empty() || lcd_detail::ShowsSeconds(m_Format))) {
     next = host::NextWholeSecond(t);
   } else if (m_Text.empty()) {
     next = std::chrono::floor<std::chrono::seconds>(t) + std::chrono::seconds(60 - clock.local.second);
