@@ -103,6 +103,7 @@ class LCD : public host::UserControl {
 
   void TimerLCD_Timer();
   std::string FrameText(FrameClock& clock);
+  Integer PlacedStart(Integer width);
   void DrawCharacter(std::string_view c, bool letters, Integer x, Integer y);
   bool ColonLit(const FrameClock& clock) const;
   host::WallClock::time_point NextFrameChange(const FrameClock& clock);

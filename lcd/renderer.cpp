@@ -281,25 +281,8 @@ void LCD::TimerLCD_Timer() {
     RunStep([&] { x = model::Add16(x, Scaled(c == ":" ? kColonAdvance : kCharAdvance)); });
   }
 
-  // 5. Place: at a zoom, where the zoom-1 picture would place it, zoom times as far.
-  RunStep([&] {
-    switch (m_Alignment) {
-      case 0:
-        x = Scaled(kLeftStart);
-        break;
-      case 1:
-        x = model::Round16(static_cast<double>(ScaleWidth()) - x);
-        break;
-      case 2:
-        x = model::To16(model::DivTrunc(model::Round32(static_cast<double>(ScaleWidth()) - x +
-                                                       Scaled(kCentreOffset)),
-                                        2 * m_Zoom) *
-                        m_Zoom);
-        break;
-      default:  // no placement: the text starts at its own width
-        break;
-    }
-  });
+  // 5. Place.
+  RunStep([&] { x = PlacedStart(x); });
 
   // 6.
   y = Scaled(kTop);
@@ -330,13 +313,36 @@ void LCD::TimerLCD_Timer() {
   RunStep([&] { TimerLCD().SkipFiringsBefore(NextFrameChange(clock)); });
 }
 
-// The regional text reads the clock as it always did; anything else reads it here first.
+// Where a text `width` wide starts, by m_Alignment; at a zoom, where the zoom-1 picture would
+// place it, zoom times as far.
+LCD::Integer LCD::PlacedStart(Integer width) {
+  switch (m_Alignment) {
+    case 0:
+      return Scaled(kLeftStart);
+    case 1:
+      return model::Round16(static_cast<double>(ScaleWidth()) - width);
+    case 2:
+      return model::To16(
+          model::DivTrunc(model::Round32(static_cast<double>(ScaleWidth()) - width +
+                                         Scaled(kCentreOffset)),
+                          2 * m_Zoom) *
+          m_Zoom);
+    default:  // no placement: the text starts at its own width
+      return width;
+  }
+}
+
+// The regional text in the user's zone reads the clock as it always did; anything else reads
+// it here first. In a zone of its own the regional text is the zone's time in the user's
+// format.
 std::string LCD::FrameText(FrameClock& clock) {
-  if (m_Text.empty() && m_Format.empty() && m_BlinkColon == model::kFalse) return TimeText();
+  const bool regional = m_Text.empty() && m_Format.empty() && m_TimeZone.empty();
+  if (regional && m_BlinkColon == model::kFalse) return TimeText();
   clock.instant = ReadTimeOfDay();
   if (!m_Text.empty()) return m_Text;
-  if (m_Format.empty()) return TimeText();
+  if (regional) return TimeText();
   clock.local = host::LocalTimeIn(m_TimeZone, *clock.instant);
+  if (m_Format.empty()) return host::RegionalTimeText(clock.local);
   return lcd_detail::FormatTime(m_Format, clock.local);
 }
 
@@ -384,9 +390,9 @@ WallClock::time_point LCD::NextFrameChange(const FrameClock& clock) {
   if (!clock.instant) return NextTimeTextChange();
   const WallClock::time_point t = *clock.instant;
   WallClock::time_point next = t + kNoChange;
-  if (m_Text.empty() && m_Format.empty()) {
+  if (m_Text.empty() && m_Format.empty() && m_TimeZone.empty()) {
     next = NextTimeTextChange();
-  } else if (m_Text.empty() && lcd_detail::ShowsSeconds(m_Format)) {
+  } else if (m_Text.empty() && (m_Format.empty() || lcd_detail::ShowsSeconds(m_Format))) {
     next = host::NextWholeSecond(t);
   } else if (m_Text.empty()) {
     next = std::chrono::floor<std::chrono::seconds>(t) + std::chrono::seconds(60 - clock.local.second);

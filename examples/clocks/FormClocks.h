@@ -1,7 +1,8 @@
 #pragma once
-// The Clocks window: three clocks, LCD1 to LCD3. A click on a clock moves its time to the
-// next alignment (left, right, centre, and round again); a double click puts its frame on or
-// takes it off. Closing the window saves it as the user left it.
+// The Clocks window: a world clock of three, LCD1 to LCD3, each in the zone its definition
+// gives (Tokyo, London on a 12-hour face, Kolkata in blue). A click on a clock moves its time
+// to the next alignment (left, right, centre, and round again); a double click puts its frame
+// on or takes it off. Closing the window saves it as the user left it.
 
 #include <string_view>
 

@@ -1,6 +1,7 @@
-// Clocks: three clocks in one window, built on the installed Orvanta package. The window
-// comes back as the user left it; a saved copy that cannot be read or used (no window it can
-// open, a clock missing) is set aside and the window starts from its built-in definition.
+// Clocks: a world clock, three clocks in three zones in one window, built on the installed
+// Orvanta package. The window comes back as the user left it; a saved copy that cannot be
+// read or used (no window it can open, a clock missing) is set aside and the window starts
+// from its built-in definition.
 
 #include <cstdio>
 #include <cstring>

@@ -25,6 +25,10 @@ LocalTime LocalTimeIn(std::string_view zone, WallClock::time_point when);
 // "" when the zone can be used; otherwise why not ("no such zone in the zone database").
 std::string ZoneProblem(std::string_view zone);
 
+// The user's regional time text (strftime's %X; on Windows the platform's time format) of a
+// zone's local time.
+std::string RegionalTimeText(const LocalTime& t);
+
 // The platform halves' own (posix/, win32/ time_text.cpp): the user's zone.
 LocalTime UserLocalTime(WallClock::time_point when);
 

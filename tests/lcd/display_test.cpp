@@ -142,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NewYorkInSummer", "%H:%M", "America/New_York", kJulyNoon, "08:00"},
         FormatCase{"LordHoweSummerIsHalfAnHour", "%H:%M", "Australia/Lord_Howe", kJanuaryNoon,
                    "23:00"},
-        FormatCase{"ADateAcrossMidnight", "%d %H", "Pacific/Kiritimati", kJanuaryNoon, "16 02"}),
+        FormatCase{"ADateAcrossMidnight", "%d %H", "Pacific/Kiritimati", kJanuaryNoon, "16 02"},
+        // No format: the user's regional time text (here the C locale's), in the zone.
+        FormatCase{"TheRegionalTextInAZone", "", "Asia/Kolkata", kJanuaryNoon, "17:30:00"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DisplayTest, WithoutAZoneTheFormatFollowsTheUsersZone) {

@@ -66,16 +66,8 @@ std::tm UserZoneTime(WallClock::time_point when) {
   return local;
 }
 
-}  // namespace
-
-LocalTime UserLocalTime(WallClock::time_point when) {
-  const std::tm local = UserZoneTime(when);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
-}
-
-std::string FormatTimeOfDay(WallClock::time_point when) {
-  const std::tm local = UserZoneTime(when);
+// %X of the fields, in the current locale.
+std::string RegionalText(const std::tm& local) {
   // %X can be long in some locales; grow the buffer rather than truncate.
   for (std::size_t size = 64; size <= 4096; size *= 4) {
     std::string text(size, '\0');
@@ -86,6 +78,27 @@ std::string FormatTimeOfDay(WallClock::time_point when) {
     }
   }
   return {};
+}
+
+}  // namespace
+
+LocalTime UserLocalTime(WallClock::time_point when) {
+  const std::tm local = UserZoneTime(when);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+std::string FormatTimeOfDay(WallClock::time_point when) { return RegionalText(UserZoneTime(when)); }
+
+std::string RegionalTimeText(const LocalTime& t) {
+  std::tm local{};
+  local.tm_year = t.year - 1900;
+  local.tm_mon = t.month - 1;
+  local.tm_mday = t.day;
+  local.tm_hour = t.hour;
+  local.tm_min = t.minute;
+  local.tm_sec = t.second;
+  return RegionalText(local);
 }
 
 }  // namespace orv::host
