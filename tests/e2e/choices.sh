@@ -150,4 +150,27 @@ else
     e2e_fail "--position=123,45: at $(cat "$E2E_OUT/placed.at"), saved Left $(field Left)"
 fi
 
+# --- a saved window that cannot be used: set aside with one line, the built-in one opens -------
+damage() {  # damage WHAT: the saved window made unusable that way
+  case $1 in
+    not-json) printf '{"Form": "FormOrvanta",' >"$saved" ;;
+    unknown-zone)  # a clock's property the clock cannot take
+      python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))
+d["Controls"][0]["Properties"].append({"Key": "TimeZone", "Type": "text", "Value": "Mars/Base"})
+json.dump(d, open(sys.argv[2], "w"))' "$E2E_OUT/before-defaults.json" "$saved" ;;
+    no-clock) sed 's/"LCD1"/"LCD2"/' "$E2E_OUT/before-defaults.json" >"$saved" ;;
+  esac
+}
+for what in not-json unknown-zone no-clock; do
+  rm -f "$saved".damaged*
+  damage "$what"
+  run "damaged-$what" "$E2E_OUT/expected-zoom-1.png"
+  err=$(cat "$E2E_OUT/damaged-$what.err")
+  [ -f "$saved.damaged" ] && [[ $err == "orvanta: $saved could not be read and is set aside as $saved.damaged: "* ]] &&
+    [ "$(wc -l <<<"$err")" = 1 ] && e2e_pass "a saved window, $what: \"$err\"" ||
+    e2e_fail "a saved window, $what: $err; $(ls "${saved%/*}")"
+done
+
 e2e_finish
