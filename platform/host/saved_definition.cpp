@@ -28,14 +28,20 @@ void SavedDefinition::Say(const std::string& line) const {
 std::optional<std::string> SavedDefinition::Read() {
   if (path_.empty()) return std::nullopt;
   std::string text;
-  bool missing = false;
-  const std::string error = saved_io::ReadWhole(path_, text, read_, missing);
-  if (missing) return std::nullopt;
-  if (!error.empty()) {
-    SetAside(error);
-    return std::nullopt;
+  saved_io::Found found = saved_io::Found::kUnusable;
+  const std::string error = saved_io::ReadWhole(path_, text, read_, found);
+  switch (found) {
+    case saved_io::Found::kText: return text;
+    case saved_io::Found::kNone: return std::nullopt;
+    case saved_io::Found::kNotNow:
+      // Nothing wrong with the file: it stays, and is not saved over this time.
+      unusable_ = path_ + " could not be read";
+      Say(path_ + " cannot be read now (" + error + "); it is kept as it is");
+      return std::nullopt;
+    case saved_io::Found::kUnusable: break;
   }
-  return text;
+  SetAside(error);
+  return std::nullopt;
 }
 
 void SavedDefinition::SetAside(const std::string& error) {

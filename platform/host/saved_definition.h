@@ -21,8 +21,9 @@ class SavedDefinition {
                                       std::string_view file);
 
   // The saved definition; nullopt when there is none, or when it cannot be read (it is then
-  // set aside, see SetAside). Only a regular file of at most 1 MiB is read, without waiting
-  // on a FIFO or reading a device.
+  // set aside, see SetAside; one that cannot be opened for want of descriptors or memory is
+  // kept as it is, with one line, and not saved over). Only a regular file of at most 1 MiB
+  // is read, without waiting on a FIFO or reading a device.
   std::optional<std::string> Read();
   // Renames the file aside, to <file>.damaged (or .damaged-N, never over another), with one
   // line naming it and `error`. If it cannot be moved it stays, and is not saved over.

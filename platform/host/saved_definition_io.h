@@ -22,10 +22,12 @@ std::string MakeFolders(const std::string& path);
 
 // Far beyond any window's definition (a few kilobytes), far below what would cost memory.
 inline constexpr std::size_t kMaxSize = 1 << 20;
-// Reads a regular file of at most kMaxSize bytes whole; an error text, or empty. `missing`
-// when there is no file at all.
+// What reading found: the text, no file, a file that cannot be used (to be set aside), or
+// one that cannot be opened now (no descriptor or memory left: it is kept as it is).
+enum class Found { kText, kNone, kUnusable, kNotNow };
+// Reads a regular file of at most kMaxSize bytes whole; an error text, or empty.
 std::string ReadWhole(const std::string& path, std::string& text, SavedDefinition::Stamp& stamp,
-                      bool& missing);
+                      Found& found);
 // The file's stamp now; none when it is gone.
 std::optional<SavedDefinition::Stamp> StampNow(const std::string& path);
 // Renames without replacing; `exists` when the new name is taken. An error text, or empty.

@@ -49,7 +49,7 @@ mkdir -p "$E2E_OUT"
 # Programs that keep their window between runs keep it here, never in the user's own
 # configuration; each e2e_start NAME has a folder of its own, unless the script exports
 # another XDG_CONFIG_HOME.
-E2E_CONFIG=$E2E_OUT/config
+E2E_CONFIG=$E2E_OUT/saved-windows
 export XDG_CONFIG_HOME=$E2E_CONFIG
 E2E_FAILURES=0
 E2E_PID=
@@ -80,9 +80,9 @@ _e2e_now_ms() { date +%s%3N; }
 e2e_start() {
   local name=$1
   shift
-  local config=$XDG_CONFIG_HOME
-  [ "$config" = "$E2E_CONFIG" ] && config=$E2E_OUT/$name.config
-  XDG_CONFIG_HOME=$config env --default-signal=INT,QUIT "${E2E_RUN[@]}" "$@" \
+  local config=()
+  [ "${XDG_CONFIG_HOME-}" = "$E2E_CONFIG" ] && config=("XDG_CONFIG_HOME=$E2E_OUT/$name.config")
+  env --default-signal=INT,QUIT "${config[@]}" "${E2E_RUN[@]}" "$@" \
     >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
   E2E_PID=$!
 }

@@ -76,13 +76,18 @@ std::string MakeFolders(const std::string& path) {
 }
 
 std::string ReadWhole(const std::string& path, std::string& text, SavedDefinition::Stamp& stamp,
-                      bool& missing) {
+                      Found& found) {
   // Not blocking: a FIFO that nobody writes opens at once, and is then refused as not a file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    missing = errno == ENOENT;
-    return std::strerror(errno);
+    const int error = errno;
+    struct stat st {};
+    found = error == ENOENT || (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) ? Found::kNone
+            : error == EMFILE || error == ENFILE || error == ENOMEM           ? Found::kNotNow
+                                                                              : Found::kUnusable;
+    return std::strerror(error);
   }
+  found = Found::kUnusable;
   struct stat st {};
   std::string error;
   if (::fstat(fd, &st) == 0) {
@@ -92,6 +97,7 @@ std::string ReadWhole(const std::string& path, std::string& text, SavedDefinitio
     error = std::strerror(errno);
   }
   ::close(fd);
+  if (error.empty()) found = Found::kText;
   return error;
 }
 

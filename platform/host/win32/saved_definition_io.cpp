@@ -69,15 +69,20 @@ std::string MakeFolders(const std::string& path) {
 }
 
 std::string ReadWhole(const std::string& path, std::string& text, SavedDefinition::Stamp& stamp,
-                      bool& missing) {
+                      Found& found) {
   HANDLE file = CreateFileW(win32::Wide(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    found = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::kNone
+            : error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
+                    error == ERROR_SHARING_VIOLATION
+                ? Found::kNotNow
+                : Found::kUnusable;
     return ErrorText(error);
   }
+  found = Found::kUnusable;
   std::string error;
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -104,6 +109,7 @@ std::string ReadWhole(const std::string& path, std::string& text, SavedDefinitio
     }
   }
   CloseHandle(file);
+  if (error.empty()) found = Found::kText;
   return error;
 }
 
