@@ -13,7 +13,9 @@
 //            signals' pipe and the clock-step timer, to the deadline. No threads of its own,
 //            no GL.
 //   doesn't: keys, motion events, the wheel, icons (Wayland has no way to set one: the app
-//            id names the desktop entry), placement (the compositor places windows), or
+//            id names the desktop entry), placement or staying on top (the compositor
+//            places windows, keeps where they are to itself, and offers no way to stay on
+//            top), or
 //            print: libwayland's own messages are silenced, the host prints DisplayLost.
 
 #include <deque>
