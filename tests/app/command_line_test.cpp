@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ struct Case {
   Action action;
   std::string error;
 };
+
+void ExpectEach(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    std::string joined;
+    for (std::string_view a : c.args) joined += std::string(a) + " ";
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << joined;
+    EXPECT_EQ(line.error, c.error) << joined;
+  }
+}
 
 TEST(CommandLine, ReadsOptionsInOrderAndNamesWhatItRejects) {
   const Case cases[] = {
@@ -42,13 +53,7 @@ TEST(CommandLine, ReadsOptionsInOrderAndNamesWhatItRejects) {
       {{"--version=2"}, Action::kUsageError, "option '--version' doesn't allow an argument"},
       {{"--versions"}, Action::kUsageError, "unrecognized option '--versions'"},
   };
-  for (const Case& c : cases) {
-    std::string joined;
-    for (std::string_view a : c.args) joined += std::string(a) + " ";
-    const CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.action, c.action) << joined;
-    EXPECT_EQ(line.error, c.error) << joined;
-  }
+  ExpectEach(cases);
 }
 
 TEST(CommandLine, ReadsEveryChoice) {
@@ -105,11 +110,7 @@ TEST(CommandLine, ABadValueNamesTheOptionAndTheValue) {
       {{"--z=1"}, Action::kUsageError, "option '--z' is ambiguous; possibilities: '--zone' '--zoom'"},
       {{"--zoom=0", "--help"}, Action::kUsageError, "invalid argument '0' for '--zoom': not a whole number from 1 to 16"},
   };
-  for (const Case& c : cases) {
-    const CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.action, c.action) << c.args[0];
-    EXPECT_EQ(line.error, c.error) << c.args[0];
-  }
+  ExpectEach(cases);
 }
 
 TEST(CommandLine, VersionIsTheBuildsVersionWithCopyrightAndLicense) {
