@@ -51,13 +51,22 @@ std::string ColourProblem(LCD::Long colour) {
 }
 
 // A value as a message shows it.
+// (Appended piece by piece: GCC 12 at -O3 takes a literal + string for overlapping copies.)
 std::string Shown(const Value& v) {
-  if (v.type() == model::ValueType::kText) return "\"" + v.ToText() + "\"";
-  return v.ToText();
+  if (v.type() != model::ValueType::kText) return v.ToText();
+  std::string shown(1, '"');
+  shown += v.ToText();
+  shown += '"';
+  return shown;
 }
 
 std::string Refusal(std::string_view property, const Value& v, const std::string& problem) {
-  return std::string(property) + " " + Shown(v) + ": " + problem;
+  std::string refusal(property);
+  refusal += ' ';
+  refusal += Shown(v);
+  refusal += ": ";
+  refusal += problem;
+  return refusal;
 }
 
 // A written value the property cannot take is error 380, and nothing changes.
