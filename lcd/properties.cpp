@@ -87,7 +87,10 @@ struct LCD::PersistedProperty {
   Value (*default_value)();
   Value (*of)(const LCD&);
   void (*restore)(LCD&, const Value&);
-  std::string (*problem)(const Value&);  // nullptr: taken unchecked
+  // What keeps a stored value from being the property's, or "" (raising Failure when it
+  // cannot even be converted); nullptr: taken unchecked, as the first three always were and
+  // as any text is a Text.
+  std::string (*problem)(const Value&);
 
   void Restore(LCD& c, const Value& v) const {
     if (problem != nullptr) Require(key, v, problem(v));
@@ -115,8 +118,7 @@ constexpr LCD::PersistedProperty LCD::kPersistedProperties[10] = {
      [](LCD& c, const Value& v) { c.m_TimeZone = v.ToText(); },
      [](const Value& v) { return host::ZoneProblem(v.ToText()); }},
     {"Text", [] { return Value::Text(""); }, [](const LCD& c) { return Value::Text(c.m_Text); },
-     [](LCD& c, const Value& v) { c.m_Text = v.ToText(); },
-     [](const Value& v) { return v.ToText(), std::string(); }},
+     [](LCD& c, const Value& v) { c.m_Text = v.ToText(); }, nullptr},
     {"Zoom", [] { return Value::Int16(1); }, [](const LCD& c) { return Value::Int32(c.m_Zoom); },
      [](LCD& c, const Value& v) { c.m_Zoom = v.ToInt32(); },
      [](const Value& v) { return ZoomProblem(v.ToInt32()); }},
@@ -131,7 +133,10 @@ constexpr LCD::PersistedProperty LCD::kPersistedProperties[10] = {
     {"BlinkColon", [] { return Value::Bool(false); },
      [](const LCD& c) { return Value::Bool(c.m_BlinkColon != model::kFalse); },
      [](LCD& c, const Value& v) { c.m_BlinkColon = v.ToBoolean(); },
-     [](const Value& v) { return v.ToBoolean(), std::string(); }},
+     [](const Value& v) {
+       v.ToBoolean();  // a text that is no Boolean fails here
+       return std::string();
+     }},
 };
 
 std::optional<std::string> LCD::CheckStoredProperty(std::string_view key, const Value& value) {
