@@ -184,8 +184,7 @@ const std::string& LCD::Format() const { return m_Format; }
 void LCD::SetFormat(const std::string& newValue) {
   Require("Format", Value::Text(newValue), lcd_detail::FormatProblem(newValue));
   m_Format = newValue;
-  PropertyChanged("Format");
-  ApplyProperties();
+  Written("Format");
 }
 
 const std::string& LCD::TimeZone() const { return m_TimeZone; }
@@ -193,16 +192,14 @@ const std::string& LCD::TimeZone() const { return m_TimeZone; }
 void LCD::SetTimeZone(const std::string& newValue) {
   Require("TimeZone", Value::Text(newValue), host::ZoneProblem(newValue));
   m_TimeZone = newValue;
-  PropertyChanged("TimeZone");
-  ApplyProperties();
+  Written("TimeZone");
 }
 
 const std::string& LCD::Text() const { return m_Text; }
 
 void LCD::SetText(const std::string& newValue) {
   m_Text = newValue;
-  PropertyChanged("Text");
-  ApplyProperties();
+  Written("Text");
 }
 
 LCD::Long LCD::Zoom() const { return m_Zoom; }
@@ -211,8 +208,7 @@ LCD::Long LCD::Zoom() const { return m_Zoom; }
 void LCD::SetZoom(Long newValue) {
   Require("Zoom", Value::Int32(newValue), ZoomProblem(newValue));
   m_Zoom = newValue;
-  PropertyChanged("Zoom");
-  ApplyProperties();
+  Written("Zoom");
   ApplyZoom();
 }
 
@@ -221,22 +217,25 @@ LCD::Long LCD::ForeColor() const { return m_ForeColor; }
 void LCD::SetForeColor(Long newValue) {
   Require("ForeColor", Value::Text(ColourText(newValue)), ColourProblem(newValue));
   m_ForeColor = newValue;
-  PropertyChanged("ForeColor");
-  ApplyProperties();
+  Written("ForeColor");
 }
 
 void LCD::SetBackColor(Long newValue) {
   Require("BackColor", Value::Text(ColourText(newValue)), ColourProblem(newValue));
   UserControl::SetBackColor(newValue);
-  PropertyChanged("BackColor");
-  ApplyProperties();
+  Written("BackColor");
 }
 
 LCD::Boolean LCD::BlinkColon() const { return m_BlinkColon; }
 
 void LCD::SetBlinkColon(Boolean newValue) {
   m_BlinkColon = newValue != model::kFalse ? model::kTrue : model::kFalse;
-  PropertyChanged("BlinkColon");
+  Written("BlinkColon");
+}
+
+// A write's last steps, as the first three's: the host told, the properties applied.
+void LCD::Written(std::string_view property) {
+  PropertyChanged(property);
   ApplyProperties();
 }
 
