@@ -108,6 +108,7 @@ class LCD : public host::UserControl {
   bool ColonLit(const FrameClock& clock) const;
   host::WallClock::time_point NextFrameChange(const FrameClock& clock);
   Integer Scaled(Integer pixels) const;
+  void Written(std::string_view property);
   void ApplyZoom();
   void MakeSurface();
   Long TranslateColor(ModuleLCDComponent::ColorRef color, Long palette);

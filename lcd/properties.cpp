@@ -51,13 +51,22 @@ std::string ColourProblem(LCD::Long colour) {
 }
 
 // A value as a message shows it.
+// (Appended piece by piece: GCC 12 at -O3 takes a literal + string for overlapping copies.)
 std::string Shown(const Value& v) {
-  if (v.type() == model::ValueType::kText) return "\"" + v.ToText() + "\"";
-  return v.ToText();
+  if (v.type() != model::ValueType::kText) return v.ToText();
+  std::string shown(1, '"');
+  shown += v.ToText();
+  shown += '"';
+  return shown;
 }
 
 std::string Refusal(std::string_view property, const Value& v, const std::string& problem) {
-  return std::string(property) + " " + Shown(v) + ": " + problem;
+  std::string refusal(property);
+  refusal += ' ';
+  refusal += Shown(v);
+  refusal += ": ";
+  refusal += problem;
+  return refusal;
 }
 
 // A written value the property cannot take is error 380, and nothing changes.
@@ -78,7 +87,10 @@ struct LCD::PersistedProperty {
   Value (*default_value)();
   Value (*of)(const LCD&);
   void (*restore)(LCD&, const Value&);
-  std::string (*problem)(const Value&);  // nullptr: taken unchecked
+  // What keeps a stored value from being the property's, or "" (raising Failure when it
+  // cannot even be converted); nullptr: taken unchecked, as the first three always were and
+  // as any text is a Text.
+  std::string (*problem)(const Value&);
 
   void Restore(LCD& c, const Value& v) const {
     if (problem != nullptr) Require(key, v, problem(v));
@@ -106,8 +118,7 @@ constexpr LCD::PersistedProperty LCD::kPersistedProperties[10] = {
      [](LCD& c, const Value& v) { c.m_TimeZone = v.ToText(); },
      [](const Value& v) { return host::ZoneProblem(v.ToText()); }},
     {"Text", [] { return Value::Text(""); }, [](const LCD& c) { return Value::Text(c.m_Text); },
-     [](LCD& c, const Value& v) { c.m_Text = v.ToText(); },
-     [](const Value& v) { return v.ToText(), std::string(); }},
+     [](LCD& c, const Value& v) { c.m_Text = v.ToText(); }, nullptr},
     {"Zoom", [] { return Value::Int16(1); }, [](const LCD& c) { return Value::Int32(c.m_Zoom); },
      [](LCD& c, const Value& v) { c.m_Zoom = v.ToInt32(); },
      [](const Value& v) { return ZoomProblem(v.ToInt32()); }},
@@ -122,7 +133,10 @@ constexpr LCD::PersistedProperty LCD::kPersistedProperties[10] = {
     {"BlinkColon", [] { return Value::Bool(false); },
      [](const LCD& c) { return Value::Bool(c.m_BlinkColon != model::kFalse); },
      [](LCD& c, const Value& v) { c.m_BlinkColon = v.ToBoolean(); },
-     [](const Value& v) { return v.ToBoolean(), std::string(); }},
+     [](const Value& v) {
+       v.ToBoolean();  // a text that is no Boolean fails here
+       return std::string();
+     }},
 };
 
 std::optional<std::string> LCD::CheckStoredProperty(std::string_view key, const Value& value) {
@@ -170,8 +184,7 @@ const std::string& LCD::Format() const { return m_Format; }
 void LCD::SetFormat(const std::string& newValue) {
   Require("Format", Value::Text(newValue), lcd_detail::FormatProblem(newValue));
   m_Format = newValue;
-  PropertyChanged("Format");
-  ApplyProperties();
+  Written("Format");
 }
 
 const std::string& LCD::TimeZone() const { return m_TimeZone; }
@@ -179,16 +192,14 @@ const std::string& LCD::TimeZone() const { return m_TimeZone; }
 void LCD::SetTimeZone(const std::string& newValue) {
   Require("TimeZone", Value::Text(newValue), host::ZoneProblem(newValue));
   m_TimeZone = newValue;
-  PropertyChanged("TimeZone");
-  ApplyProperties();
+  Written("TimeZone");
 }
 
 const std::string& LCD::Text() const { return m_Text; }
 
 void LCD::SetText(const std::string& newValue) {
   m_Text = newValue;
-  PropertyChanged("Text");
-  ApplyProperties();
+  Written("Text");
 }
 
 LCD::Long LCD::Zoom() const { return m_Zoom; }
@@ -197,8 +208,7 @@ LCD::Long LCD::Zoom() const { return m_Zoom; }
 void LCD::SetZoom(Long newValue) {
   Require("Zoom", Value::Int32(newValue), ZoomProblem(newValue));
   m_Zoom = newValue;
-  PropertyChanged("Zoom");
-  ApplyProperties();
+  Written("Zoom");
   ApplyZoom();
 }
 
@@ -207,22 +217,25 @@ LCD::Long LCD::ForeColor() const { return m_ForeColor; }
 void LCD::SetForeColor(Long newValue) {
   Require("ForeColor", Value::Text(ColourText(newValue)), ColourProblem(newValue));
   m_ForeColor = newValue;
-  PropertyChanged("ForeColor");
-  ApplyProperties();
+  Written("ForeColor");
 }
 
 void LCD::SetBackColor(Long newValue) {
   Require("BackColor", Value::Text(ColourText(newValue)), ColourProblem(newValue));
   UserControl::SetBackColor(newValue);
-  PropertyChanged("BackColor");
-  ApplyProperties();
+  Written("BackColor");
 }
 
 LCD::Boolean LCD::BlinkColon() const { return m_BlinkColon; }
 
 void LCD::SetBlinkColon(Boolean newValue) {
   m_BlinkColon = newValue != model::kFalse ? model::kTrue : model::kFalse;
-  PropertyChanged("BlinkColon");
+  Written("BlinkColon");
+}
+
+// A write's last steps, as the first three's: the host told, the properties applied.
+void LCD::Written(std::string_view property) {
+  PropertyChanged(property);
   ApplyProperties();
 }
 

@@ -1,4 +1,4 @@
-// The glyph table and the tick that draws one frame of the clock.
+// The glyph tables and the tick that draws one frame of the clock.
 
 #include <algorithm>
 #include <cctype>
@@ -233,8 +233,7 @@ LCD::Long LCD::TranslateColor(ColorRef color, Long palette) {
   return -1;
 }
 
-// Every step is abandoned on its own failure and the tick goes on with the next; the tick
-// never passes a failure back.
+// What the tick read of the clock, when it read it itself.
 struct LCD::FrameClock {
   std::optional<WallClock::time_point> instant;  // none for the regional text alone
   host::LocalTime local;                          // Format's fields, in TimeZone

@@ -69,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "colour)"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A handler of the window that writes a bad value: the host reports it as it reports any
+// failure a handler passes back, and the clock goes on.
+TEST_F(LcdTest, ABadWriteInAHandlerIsReportedByTheHostAsError380) {
+  Load();
+  form().On("LCD1_Click", [&] { lcd().SetZoom(17); });
+  lcd().Show();
+  ::testing::internal::CaptureStderr();
+  backend().Click(backend().windows().begin()->first, 20, 20);
+  app().RunFor(std::chrono::milliseconds(100));
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(reported.find(": error 380: Invalid property value: Zoom 17: not 1 to 16\n"),
+            std::string::npos)
+      << reported;
+  EXPECT_EQ(lcd().Zoom(), 1);
+  lcd().Clear();
+}
+
 // --- bad values in a definition ----------------------------------------------------------------
 
 struct StoredCase {

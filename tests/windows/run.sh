@@ -73,6 +73,21 @@ for t in "$win"/tests/windows/*_tests.exe; do
 done
 
 # --- saving a definition through the platform's replacing move --------------------------
+# A named zone needs the ICU of Windows 10 version 1903 and later (icu.dll); without it (Wine)
+# every named zone is a bad value, saying so, and the user's zone still works.
+if wine_run zones 60 wine "$win/tests/windows/zone_probe.exe" Asia/Tokyo Mars/Olympus_Mons; then
+  zones=$(tr -d '\r' <"$E2E_OUT/zones.out" | paste -sd,)
+  without="bad: named time zones need Windows 10 version 1903 or later (icu.dll)"
+  case "$zones" in
+    "user "[0-2][0-9]:[0-5][0-9]",Asia/Tokyo 21:00,Mars/Olympus_Mons bad: no such zone in the zone database" |\
+      "user "[0-2][0-9]:[0-5][0-9]",Asia/Tokyo $without,Mars/Olympus_Mons $without")
+      e2e_pass "named zones: $zones" ;;
+    *) e2e_fail "named zones: $zones; $(cat "$E2E_OUT/zones.err")" ;;
+  esac
+else
+  e2e_fail "zone_probe: $(cat "$E2E_OUT/zones.err")"
+fi
+
 saved=$E2E_OUT/saved/FormOrvanta.json
 mkdir -p "$(dirname "$saved")"
 echo old >"$saved"
