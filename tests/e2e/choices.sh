@@ -173,4 +173,35 @@ for what in not-json unknown-zone no-clock; do
     e2e_fail "a saved window, $what: $err; $(ls "${saved%/*}")"
 done
 
+# --- a saved window kept as a link, made read-only, or saved by another instance meanwhile ----
+rm -f "$saved"*
+cp "$E2E_OUT/before-defaults.json" "$E2E_OUT/dotfiles.json"
+ln -s "$E2E_OUT/dotfiles.json" "$saved"
+convert "$E2E_OUT/expected-zoom-2.png" -fill '#102030' -opaque '#80B800' "$E2E_OUT/expected-navy.png"
+run linked "$E2E_OUT/expected-navy.png" --background=#102030 && quiet linked &&
+  [ -L "$saved" ] && grep -q '"0x00302010"' "$E2E_OUT/dotfiles.json" &&
+  e2e_pass "a saved window kept as a link is saved through it, and stays a link" ||
+  e2e_fail "the link: $(ls -l "$saved"), $(grep -A2 BackColor "$E2E_OUT/dotfiles.json")"
+rm -f "$saved"
+cp "$E2E_OUT/before-defaults.json" "$saved"
+chmod 444 "$saved"
+run read-only "$E2E_OUT/expected-zoom-2.png"
+[ "$(cat "$E2E_OUT/read-only.err")" = "orvanta: cannot save FormOrvanta to $saved: $saved is read-only" ] &&
+  cmp -s "$saved" "$E2E_OUT/before-defaults.json" &&
+  e2e_pass "a read-only saved window is read, left as it is, with one line: $(cat "$E2E_OUT/read-only.err")" ||
+  e2e_fail "read-only: $(cat "$E2E_OUT/read-only.err")"
+chmod 644 "$saved"
+# Two at once: the one closed last is saved, saying it replaced the other's.
+e2e_start first "${frozen[@]}" "$orvanta" --zoom=1
+first=$E2E_PID
+e2e_wait_for_window Orvanta 10 >/dev/null
+e2e_start second "${frozen[@]}" "$orvanta" --zoom=2
+second=$E2E_PID
+sleep 1
+kill -TERM "$second" && e2e_wait_exit "$second" 5 && kill -TERM "$first" && e2e_wait_exit "$first" 5
+[ ! -s "$E2E_OUT/second.err" ] &&
+  [ "$(cat "$E2E_OUT/first.err")" = "orvanta: $saved was changed by another program since this window read it; that change is replaced by this window, closed last" ] &&
+  [ -z "$(property Zoom)" ] && e2e_pass "of two at once the one closed last is saved, with one line" ||
+  e2e_fail "two at once: \"$(cat "$E2E_OUT/second.err")\", \"$(cat "$E2E_OUT/first.err")\", Zoom \"$(property Zoom)\""
+
 e2e_finish
