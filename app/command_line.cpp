@@ -238,7 +238,8 @@ std::string HelpText() {
     options += left + std::string(help) + "\n";
   }
   return "Usage: orvanta [OPTION]\n"
-         "Show the time of day as a liquid-crystal seven-segment clock in a small window.\n"
+         "Show the time of day as a seven-segment clock: a liquid-crystal face in a small\n"
+         "window.\n"
          "\n" +
          options +
          "\n"
