@@ -34,7 +34,12 @@ compare "environment variables" "$help_environment" "$page_environment"
 
 readme=$(sed -n '/^## Using the program$/,/^## /p' "$source/README.md" | grep -o '\b[A-Z][A-Z_]*[A-Z]\b' | sort -u)
 missing=$(comm -23 <(echo "$help_environment") <(echo "$readme"))
-compare "environment variables (those the README's \"Using the program\" leaves out)" "" "$missing"
+if [ -z "$missing" ]; then
+  echo "ok   - the README's \"Using the program\" names every variable --help lists"
+else
+  echo "FAIL - the README's \"Using the program\" leaves out $(echo $missing)"
+  failures=$((failures + 1))
+fi
 
 resources=$source/app/resources
 summary=$(sed -n 's|^ *<summary>\(.*\)</summary>$|\1|p' "$resources"/*.metainfo.xml.in)
