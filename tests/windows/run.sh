@@ -223,10 +223,13 @@ for bad in --zoom=0 --foreground=red --position=1 --zone=Mars/Base --format=%Q -
 done
 
 # Started as a shortcut starts it, with no standard handles and no console: a message box,
-# and the same status.
-for run in "--version:0" "--frobnicate:2"; do
+# and the same status. A failed start too: at 480 DPI a window 16 times the size is larger
+# than any window system maps.
+wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 480
+for run in "--version:0" "--frobnicate:2" "--zoom=16 --defaults:1"; do
   option=${run%:*} want=${run#*:}
-  wine start /wait /unix "$exe" "$option" >"$E2E_OUT/box.out" 2>&1 &
+  # shellcheck disable=SC2086
+  wine start /wait /unix "$exe" $option >"$E2E_OUT/box.out" 2>&1 &
   pid=$!
   box=
   for _ in $(seq 150); do
@@ -240,6 +243,12 @@ for run in "--version:0" "--frobnicate:2"; do
   [ -n "$box" ] && [ "$status" = "$want" ] && e2e_pass "$option without a console: a message box, status $want" ||
     e2e_fail "$option without a console: box \"$box\", status $status: $(cat "$E2E_OUT/box.out")"
 done
+wine_run too-large 60 wine "$exe" --zoom=16 --defaults
+status=$?
+err=$(tr -d '\r' <"$E2E_OUT/too-large.err")
+[ "$status" = 1 ] && [[ $err == "orvanta: cannot open a window: a window of "*" is larger than any window system maps"* ]] &&
+  e2e_pass "a failed start with a standard error: one line, status 1: $err" ||
+  e2e_fail "a failed start: status $status: $err"
 
 # --- the choices: zoomed, placed and on top, saved in the application-data folder -------------
 wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96
