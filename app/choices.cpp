@@ -8,7 +8,8 @@
 
 #include "lcd/time_format.h"
 #include "platform/host/definition/property_bag.h"
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
+#include "platform/model/names.h"
 #include "platform/model/numeric.h"
 
 namespace orv::app {
