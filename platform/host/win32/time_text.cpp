@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
 #include "platform/host/zone_time.h"
 #include "platform/model/failure.h"
 
