@@ -44,27 +44,17 @@ void Shape::SetBorderWidth(model::Int16 pixels) {
   ++*look_version_;
 }
 
-void Shape::SetLeft(float pixels) {
-  CheckFault(control_, MemberName("Left"));
-  left_ = pixels;
-  ++*look_version_;
-}
+void Shape::SetLeft(float pixels) { SetExtent(left_, pixels, "Left"); }
 
-void Shape::SetTop(float pixels) {
-  CheckFault(control_, MemberName("Top"));
-  top_ = pixels;
-  ++*look_version_;
-}
+void Shape::SetTop(float pixels) { SetExtent(top_, pixels, "Top"); }
 
-void Shape::SetWidth(float pixels) {
-  CheckFault(control_, MemberName("Width"));
-  width_ = pixels;
-  ++*look_version_;
-}
+void Shape::SetWidth(float pixels) { SetExtent(width_, pixels, "Width"); }
 
-void Shape::SetHeight(float pixels) {
-  CheckFault(control_, MemberName("Height"));
-  height_ = pixels;
+void Shape::SetHeight(float pixels) { SetExtent(height_, pixels, "Height"); }
+
+void Shape::SetExtent(float& extent, float pixels, const char* member) {
+  CheckFault(control_, MemberName(member));
+  extent = pixels;
   ++*look_version_;
 }
 

@@ -40,6 +40,8 @@ class Shape {
  private:
   // "ShapeBorder(0).Width": the member as injected faults name it.
   std::string MemberName(const char* member) const;
+  // A position or size set, as faults name it, and the look changed.
+  void SetExtent(float& extent, float pixels, const char* member);
 
   const UserControl* control_;
   std::uint64_t* look_version_;

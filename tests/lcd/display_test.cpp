@@ -147,15 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"TheRegionalTextInAZone", "", "Asia/Kolkata", kJanuaryNoon, "17:30:00"}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The user's zone as it is at each tick: TZ changed under the running clock shows at once.
 TEST_F(DisplayTest, WithoutAZoneTheFormatFollowsTheUsersZone) {
   const ScopedZone tokyo("Asia/Tokyo");
   ShowAt(TextEntry("Format", "%H:%M"), At(kJanuaryNoon));
   EXPECT_TRUE(SameImage(Shown(), FrameInk(TextCells("21:00"), kBlack)));
+  {
+    const ScopedZone new_york("America/New_York");
+    Access::Tick(lcd());
+    EXPECT_TRUE(SameImage(Shown(), FrameInk(TextCells("07:00"), kBlack)));
+  }
   lcd().Clear();
 }
 
-// Two clocks of one window, each in its own zone.
-TEST_F(DisplayTest, ZonesAreEachControlsOwn) {
+TEST_F(DisplayTest, AZoneWrittenAtRunTimeShowsAtTheNextTick) {
   const ScopedZone utc("UTC");
   ShowAt(TextEntry("Format", "%H:%M") + "," + TextEntry("TimeZone", "Asia/Tokyo"),
          At(kJanuaryNoon));
