@@ -70,6 +70,8 @@ done
 if command -v fc-cache >/dev/null; then fc-cache >/dev/null 2>&1 || true; fi
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-measure.XXXXXX")
+# Each round starts from the built-in window, and the user's own saved one is left alone.
+export XDG_CONFIG_HOME=$workdir/config
 xvfb_pid=$XVFB_PID
 watch_pid=
 program_pid=

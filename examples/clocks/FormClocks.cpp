@@ -51,7 +51,7 @@ void FormClocks::Form_Load() {
 }
 // [readme: end]
 
-void FormClocks::SaveOnClose(orv::host::Application& app, SavedWindow& saved) {
+void FormClocks::SaveOnClose(orv::host::Application& app, orv::host::SavedDefinition& saved) {
   app_ = &app;
   saved_ = &saved;
 }

@@ -1,6 +1,7 @@
-// Clocks: three clocks in one window, built on the installed Orvanta package. The window
-// comes back as the user left it; a saved copy that cannot be read or used (no window it can
-// open, a clock missing) is set aside and the window starts from its built-in definition.
+// Clocks: a world clock, three clocks in three zones in one window, built on the installed
+// Orvanta package. The window comes back as the user left it; a saved copy that cannot be
+// read or used (no window it can open, a clock missing) is set aside and the window starts
+// from its built-in definition.
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,7 @@
 #include "embedded/Clocks_json.h"    // made by orvanta_embed_text: orv::embedded::Clocks_json
 #include "lcd/LCD.h"                 // the control
 #include "platform/backends/desktop/desktop.h"  // OpenDesktopBackend
-#include "platform/host/host.h"      // Application, Form, Project and the rest of the host
-#include "saved_window.h"            // where the window is kept (the example's own)
+#include "platform/host/host.h"      // Application, Form, Project, SavedDefinition and the rest
 // [readme: end]
 
 namespace {
@@ -27,7 +27,7 @@ constexpr char kUsage[] =
 // Loads the window from `definition` and runs it until it closes. A definition that cannot
 // be read raises DefinitionError before any window opens.
 int RunClocks(orv::host::Backend& backend, std::string_view definition,
-              clocks::SavedWindow& saved) {
+              orv::host::SavedDefinition& saved) {
   // [readme: main]
   orv::host::Project project;
   project.name = "Clocks";
@@ -62,7 +62,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  clocks::SavedWindow saved = clocks::SavedWindow::FromEnvironment();
+  // [readme: saved]
+  orv::host::SavedDefinition saved =
+      orv::host::SavedDefinition::InUserConfig("clocks", "orvanta-clocks", "Clocks.json");
+  // [readme: end]
   try {
     // The one place that picks the window system: X11 where a server is reachable, else
     // Wayland.

@@ -18,6 +18,17 @@ namespace {
 
 using ClassAndDefinition = std::pair<const ControlClass*, UserControlDefinition>;
 
+// A stored value the control's class would refuse is the definition's fault.
+void CheckStoredProperties(const ControlClass& cls, const ControlPlacement& p,
+                           const std::string& at) {
+  if (!cls.check_property) return;
+  for (std::size_t k = 0; k < p.properties.size(); ++k) {
+    if (auto problem = cls.check_property(p.properties[k].key, p.properties[k].value)) {
+      throw DefinitionError(at + "/Properties/" + std::to_string(k) + "/Value: " + *problem);
+    }
+  }
+}
+
 // Every control's class and its own definition, read before anything is created.
 std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
                                                  const std::vector<ControlClass>& known,
@@ -33,6 +44,7 @@ std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
       throw DefinitionError(source + ": /Controls/" + std::to_string(i) +
                             "/Class: unknown control class \"" + p.class_id + "\"");
     }
+    CheckStoredProperties(*cls, p, source + ": /Controls/" + std::to_string(i));
     classes.emplace_back(cls, ReadUserControlDefinition(cls->definition, cls->class_id));
   }
   return classes;
@@ -44,6 +56,11 @@ WindowRequest RequestFor(const FormDefinition& def, const Screen& screen, const 
   request.client_width = std::max(TwipsToPixels(def.client_width, screen.TwipsPerPixelX()), 1);
   request.client_height = std::max(TwipsToPixels(def.client_height, screen.TwipsPerPixelY()), 1);
   request.centred = def.startup_position == 2;
+  if (def.startup_position == 0 && def.left && def.top) {
+    request.position = PixelPoint{TwipsToPixels(*def.left, screen.TwipsPerPixelX()),
+                                  TwipsToPixels(*def.top, screen.TwipsPerPixelY())};
+  }
+  request.on_top = def.on_top;
   request.icon_size = project.icon_size;
   request.icon_pixels.assign(project.icon.begin(), project.icon.end());
   request.small_icon_size = project.small_icon_size;

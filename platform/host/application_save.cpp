@@ -10,8 +10,15 @@
 
 namespace orv::host {
 
-FormDefinition Application::Save(Form& form) {
+FormDefinition Application::Save(Form& form, Placement placement) {
   FormDefinition def = form.site()->definition;
+  if (placement == Placement::kWhereItIs && !form.site()->closed) {
+    if (const std::optional<PixelPoint> at = backend_.WindowPosition(form.site()->window)) {
+      def.startup_position = 0;
+      def.left = model::Round32(at->x * static_cast<double>(screen_.TwipsPerPixelX()));
+      def.top = model::Round32(at->y * static_cast<double>(screen_.TwipsPerPixelY()));
+    }
+  }
   for (std::size_t i = 0; i < form.site()->controls.size() && i < def.controls.size(); ++i) {
     UserControl& c = *form.site()->controls[i];
     ControlSite& s = *c.site();
@@ -31,8 +38,8 @@ FormDefinition Application::Save(Form& form) {
   return def;
 }
 
-void Application::SaveToFile(Form& form, const std::string& path) {
-  SaveFileWhole(form.Name(), path, WriteFormDefinition(Save(form)));
+void Application::SaveToFile(Form& form, const std::string& path, Placement placement) {
+  SaveFileWhole(form.Name(), path, WriteFormDefinition(Save(form, placement)));
 }
 
 }  // namespace orv::host

@@ -42,6 +42,11 @@ struct WallClock {
 };
 using WindowId = std::int32_t;
 
+struct PixelPoint {
+  std::int32_t x = 0, y = 0;
+  bool operator==(const PixelPoint&) const = default;
+};
+
 struct PixelRect {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
@@ -76,6 +81,9 @@ struct WindowRequest {
   std::int32_t client_width = 0;  // pixels
   std::int32_t client_height = 0;
   bool centred = true;
+  // Where the window frame's top left corner goes on the screen, in place of `centred`.
+  std::optional<PixelPoint> position;
+  bool on_top = false;  // kept above the other windows, where the window system can
   // The window's icon, 0x00RRGGBB, empty for none.
   std::int32_t icon_size = 0;
   std::vector<raster::Pixel> icon_pixels;
@@ -117,6 +125,16 @@ class Backend {
   // Maps the window, once its first picture has been presented.
   virtual void ShowWindow(WindowId window) = 0;
   virtual void CloseWindow(WindowId window) = 0;
+
+  // What the window system lets a client do with its windows.
+  struct Abilities {
+    bool place = true;        // open at a position, and tell where a window is
+    bool keep_on_top = true;  // keep a window above the others
+  };
+  virtual Abilities WindowAbilities() const { return {}; }
+  // Where the window frame's top left corner is on the screen now; none where the window
+  // system does not tell (Wayland), or when the window is gone.
+  virtual std::optional<PixelPoint> WindowPosition(WindowId /*window*/) { return std::nullopt; }
 
   // Puts the rectangle `changed` of the window's client pixels on screen, exactly that
   // rectangle and nothing to compare it with: the host has already compared what it composed

@@ -11,6 +11,7 @@
 #include "platform/host/form.h"
 #include "platform/host/member.h"
 #include "platform/host/project.h"
+#include "platform/host/saved_definition.h"
 #include "platform/host/definition/property_bag.h"
 #include "platform/host/screen.h"
 #include "platform/host/shape.h"

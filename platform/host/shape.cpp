@@ -1,6 +1,7 @@
 #include "platform/host/shape.h"
 
 #include "platform/host/seam.h"
+#include "platform/model/failure.h"
 
 namespace orv::host {
 namespace {
@@ -36,15 +37,24 @@ void Shape::SetBorderStyle(model::Int16 style) {
   ++*look_version_;
 }
 
-void Shape::SetWidth(float pixels) {
-  CheckFault(control_, MemberName("Width"));
-  width_ = pixels;
+void Shape::SetBorderWidth(model::Int16 pixels) {
+  CheckFault(control_, MemberName("BorderWidth"));
+  if (pixels < 1) throw model::Failure(model::ErrorNumber::kInvalidPropertyValue);
+  border_width_ = pixels;
   ++*look_version_;
 }
 
-void Shape::SetHeight(float pixels) {
-  CheckFault(control_, MemberName("Height"));
-  height_ = pixels;
+void Shape::SetLeft(float pixels) { SetExtent(left_, pixels, "Left"); }
+
+void Shape::SetTop(float pixels) { SetExtent(top_, pixels, "Top"); }
+
+void Shape::SetWidth(float pixels) { SetExtent(width_, pixels, "Width"); }
+
+void Shape::SetHeight(float pixels) { SetExtent(height_, pixels, "Height"); }
+
+void Shape::SetExtent(float& extent, float pixels, const char* member) {
+  CheckFault(control_, MemberName(member));
+  extent = pixels;
   ++*look_version_;
 }
 

@@ -22,6 +22,11 @@ class Shape {
 
   void SetBorderStyle(model::Int16 style);  // 0: none, anything else: solid
   model::Int16 BorderStyle() const { return border_style_; }
+  // The outline's thickness, pixels inward from the rectangle's edge; 1 as defined.
+  void SetBorderWidth(model::Int16 pixels);
+  model::Int16 BorderWidth() const { return border_width_; }
+  void SetLeft(float pixels);
+  void SetTop(float pixels);
   void SetWidth(float pixels);
   void SetHeight(float pixels);
   float Width() const { return width_; }
@@ -35,6 +40,8 @@ class Shape {
  private:
   // "ShapeBorder(0).Width": the member as injected faults name it.
   std::string MemberName(const char* member) const;
+  // A position or size set, as faults name it, and the look changed.
+  void SetExtent(float& extent, float pixels, const char* member);
 
   const UserControl* control_;
   std::uint64_t* look_version_;
@@ -43,6 +50,7 @@ class Shape {
   float left_, top_, width_, height_;
   ModuleLCDComponent::ColorRef border_color_;
   model::Int16 border_style_;
+  model::Int16 border_width_ = 1;
 };
 
 }  // namespace orv::host

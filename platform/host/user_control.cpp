@@ -160,6 +160,14 @@ std::string UserControl::TimeText() const {
   return s.host->TimeText(reading.wall);
 }
 
+WallClock::time_point UserControl::ReadTimeOfDay() const {
+  ControlSite& s = SiteOf(*this);
+  CheckFault(this, "TimeOfDay");
+  const ClockReading reading{s.host->TimeOfDay(), s.host->Now()};
+  s.host->NoteClockReading(reading);
+  return reading.wall;
+}
+
 WallClock::time_point UserControl::NextTimeTextChange() const {
   const ControlSite& s = SiteOf(*this);
   return NextWholeSecond(s.time_read ? *s.time_read : s.host->TimeOfDay());

@@ -31,7 +31,8 @@
 #   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
 #   e2e_finish                         exit 1 if any check failed, else 0
 #
-# E2E_OUT is where output files go (default: a fresh temporary directory). E2E_FUZZ, when set
+# E2E_OUT is where output files go (default: a fresh temporary directory), and where the
+# programs' saved windows go (XDG_CONFIG_HOME, one folder for each e2e_start NAME). E2E_FUZZ, when set
 # (say 4%), lets the comparisons take colours that near as equal: a 16-bit screen keeps 5 or 6
 # bits of each channel.
 # ORVANTA_WM_DELETE_WINDOW is the path of the wm_delete_window tool (CTest sets it).
@@ -45,6 +46,11 @@
 
 E2E_OUT=${E2E_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")}
 mkdir -p "$E2E_OUT"
+# Programs that keep their window between runs keep it here, never in the user's own
+# configuration; each e2e_start NAME has a folder of its own, unless the script exports
+# another XDG_CONFIG_HOME.
+E2E_CONFIG=$E2E_OUT/saved-windows
+export XDG_CONFIG_HOME=$E2E_CONFIG
 E2E_FAILURES=0
 E2E_PID=
 E2E_RUN=()
@@ -74,7 +80,10 @@ _e2e_now_ms() { date +%s%3N; }
 e2e_start() {
   local name=$1
   shift
-  env --default-signal=INT,QUIT "${E2E_RUN[@]}" "$@" >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
+  local config=()
+  [ "${XDG_CONFIG_HOME-}" = "$E2E_CONFIG" ] && config=("XDG_CONFIG_HOME=$E2E_OUT/$name.config")
+  env --default-signal=INT,QUIT "${config[@]}" "${E2E_RUN[@]}" "$@" \
+    >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
   E2E_PID=$!
 }
 

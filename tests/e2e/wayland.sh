@@ -69,7 +69,9 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 INI
-size=(--width=400 --height=300 --scale="$scale")
+# E2E_WESTON_SIZE (WxH) for windows larger than the usual output.
+weston_size=${E2E_WESTON_SIZE:-400x300}
+size=(--width="${weston_size%x*}" --height="${weston_size#*x}" --scale="$scale")
 if [ "$case" = two-outputs ]; then
   size=(--output-count=2)
   printf '[output]\nname=screen0\nmode=1000x500\nscale=1\n[output]\nname=screen1\nmode=200x150\nscale=2\n' \

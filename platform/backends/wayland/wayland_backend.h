@@ -16,7 +16,8 @@
 //   doesn't:
 //   - keys, motion events, the wheel
 //   - icons (Wayland has no way to set one: the app id names the desktop entry)
-//   - placement (the compositor places windows)
+//   - placement or staying on top (the compositor places windows, keeps where they are to
+//     itself, and offers no way to stay on top)
 //   - print: libwayland's own messages are silenced, the host prints DisplayLost
 
 #include <deque>
@@ -50,6 +51,9 @@ class WaylandBackend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  // The compositor places windows and keeps their places to itself; no protocol keeps one
+  // on top.
+  Abilities WindowAbilities() const override { return {false, false}; }
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }

@@ -158,7 +158,10 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-  if (request.centred) {
+  if (request.position) {
+    x = request.position->x;
+    y = request.position->y;
+  } else if (request.centred) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     x = work.left + (work.right - work.left - width) / 2;
@@ -182,7 +185,7 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
   const host::WindowId id = windows_.Add(std::move(opened));
   Window& w = *windows_.Get(id);
   const std::wstring caption = host::win32::Wide(request.caption);
-  HWND hwnd = CreateWindowExW(0, class_name_.c_str(), caption.c_str(), kStyle, x, y, width,
+  HWND hwnd = CreateWindowExW(request.on_top ? WS_EX_TOPMOST : 0, class_name_.c_str(), caption.c_str(), kStyle, x, y, width,
                               height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) {
     windows_.Remove(id);
@@ -197,6 +200,13 @@ void Win32Backend::ShowWindow(host::WindowId window) {
   if (w == nullptr || w->hwnd == nullptr) return;
   ::ShowWindow(w->hwnd, SW_SHOWNORMAL);
   UpdateWindow(w->hwnd);
+}
+
+std::optional<host::PixelPoint> Win32Backend::WindowPosition(host::WindowId window) {
+  const Window* const w = windows_.Get(window);
+  RECT frame{};
+  if (w == nullptr || w->hwnd == nullptr || !GetWindowRect(w->hwnd, &frame)) return std::nullopt;
+  return host::PixelPoint{frame.left, frame.top};
 }
 
 void Win32Backend::CloseWindow(host::WindowId window) {

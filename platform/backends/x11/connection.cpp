@@ -130,6 +130,8 @@ Connection::Connection() {
       {"UTF8_STRING", &atoms_.utf8_string},     {"_NET_WM_NAME", &atoms_.net_wm_name},
       {"_NET_WM_ICON_NAME", &atoms_.net_wm_icon_name}, {"_NET_WM_ICON", &atoms_.net_wm_icon},
       {"_NET_WM_PID", &atoms_.net_wm_pid},      {"SCREEN_RESOURCES", &atoms_.screen_resources},
+      {"_NET_WM_STATE", &atoms_.net_wm_state},  {"_NET_WM_STATE_ABOVE", &atoms_.net_wm_state_above},
+      {"_NET_FRAME_EXTENTS", &atoms_.net_frame_extents},
   };
   xcb_intern_atom_cookie_t cookies[std::size(names)];
   for (std::size_t i = 0; i < std::size(names); ++i) {

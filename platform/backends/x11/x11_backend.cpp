@@ -129,6 +129,32 @@ void X11Backend::CloseWindow(host::WindowId id) {
   pending_close_.Forget(id);
 }
 
+// Asked of the server at the time: a window manager's frame moves the window within it, and the
+// ConfigureNotify events it sends (ICCCM 4.1.5) are as forgeable as any other sent event.
+std::optional<host::PixelPoint> X11Backend::WindowPosition(host::WindowId id) {
+  const Window* const w = windows_.Get(id);
+  if (w == nullptr || w->destroyed) return std::nullopt;
+  xcb_connection_t* c = connection_.get();
+  const auto where = xcb_translate_coordinates(c, w->xid, connection_.screen()->root, 0, 0);
+  const auto extents = xcb_get_property(c, 0, w->xid, connection_.atoms().net_frame_extents,
+                                        XCB_ATOM_CARDINAL, 0, 4);
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(c, where, nullptr);
+  xcb_get_property_reply_t* frame = xcb_get_property_reply(c, extents, nullptr);
+  std::optional<host::PixelPoint> position;
+  if (at != nullptr) {
+    position = host::PixelPoint{at->dst_x, at->dst_y};
+    // The frame's left and top, where a window manager says what it added.
+    if (frame != nullptr && frame->format == 32 && xcb_get_property_value_length(frame) == 16) {
+      const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(frame));
+      position->x -= static_cast<std::int32_t>(std::min<std::uint32_t>(sides[0], 0x7FFF));
+      position->y -= static_cast<std::int32_t>(std::min<std::uint32_t>(sides[2], 0x7FFF));
+    }
+  }
+  std::free(at);
+  std::free(frame);
+  return position;
+}
+
 void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
                          host::PixelRect changed) {
   Window* const found = windows_.Get(id);

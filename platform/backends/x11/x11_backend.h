@@ -1,6 +1,8 @@
 #pragma once
 // Real windows on an X server, through the X protocol's own C binding (xcb).
 //   does:    fixed-size top-level windows (see window.h for what a window manager reads),
+//            centred, or placed and kept on top on request, and where one is when asked
+//            (its root position less the frame a window manager added),
 //            created unmapped and mapped by ShowWindow; pixels put one for one, of each present
 //            exactly the rectangle given, through MIT-SHM or PutImage (present.h) on 24- and
 //            32-bit TrueColor and 16-bit 5-6-5 visuals; Expose repainted from the last picture;
@@ -44,6 +46,7 @@ class X11Backend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  std::optional<host::PixelPoint> WindowPosition(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }

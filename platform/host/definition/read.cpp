@@ -105,6 +105,7 @@ void ReadFields(const ValueChecks& r, const Json& object, const std::string& poi
             static_cast<std::int32_t>(r.Integer(*j, at, f.lo, f.hi));
         break;
       case FieldType::kBoolean:
+      case FieldType::kFlag:
         out.*std::get<bool T::*>(f.member) = r.Bool(*j, at);
         break;
     }

@@ -18,12 +18,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib.sh"
 echo "output in $E2E_OUT"
 export LC_ALL=C  # the time text is 10:30:59
+export TZ=UTC    # the faked time is 10:30:59 UTC: 19:30:59 in Tokyo, 10:30:59 AM in London,
+                 # 16:00:59 in Kolkata
 
 # Each clock's place at 96 DPI (15 twips a pixel), and a point inside it to click.
 declare -A geometry=([LCD1]=160x33+8+8 [LCD2]=200x33+8+49 [LCD3]=249x33+8+90)
 declare -A point=([LCD1]="88 24" [LCD2]="108 65" [LCD3]="132 106")
-# At 10:30:59 the lit segments start 19 pixels in when left-aligned (the leading 1 lights
-# only its right-hand segments) and end 3 pixels before the edge when right-aligned.
+# In each clock's zone the hour starts with a 1, so the lit segments start 19 pixels in when
+# left-aligned (the leading 1 lights only its right-hand segments), and Tokyo's and
+# Kolkata's end 3 pixels before the edge when right-aligned (their last 9).
 left_margin=19
 right_margin=3
 
@@ -31,7 +34,8 @@ right_margin=3
 # centre by where its lit segments are; framed or bare by its corner pixel.
 look() {
   local crop=$E2E_OUT/crop.png bbox corner width w x alignment frame
-  convert "$1" -crop "${geometry[$2]}" +repage "$crop"
+  # Kolkata's segments are dark blue (ForeColor 0x00800000): lit as the black ones are.
+  convert "$1" -crop "${geometry[$2]}" +repage -fill black -opaque 'srgb(0,0,128)' "$crop"
   corner=$(convert "$crop" -format '%[pixel:p{0,0}]' info:)
   bbox=$(convert "$crop" -fill white +opaque black -format '%@' info:)  # WxH+X+Y
   width=${geometry[$2]%%x*}

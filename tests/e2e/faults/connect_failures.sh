@@ -67,12 +67,13 @@ else
 fi
 
 # Descriptor limits from what the loader needs up: each either starts and stops on a signal
-# with status 0, or is refused in one line naming the shortage.
+# with status 0, or is refused in one line naming the shortage. (--defaults: the saved window,
+# which needs a descriptor more to be written, is no part of what is counted here.)
 refused=0 started=0
 for limit in "${limits[@]}"; do
   for sig in TERM INT; do
     name="limit-$limit-$sig"
-    ( ulimit -n "$limit" && exec env --default-signal=INT "${E2E_RUN[@]}" "$program" ) >/dev/null 2>"$E2E_OUT/$name.err" &
+    ( ulimit -n "$limit" && exec env --default-signal=INT "${E2E_RUN[@]}" "$program" --defaults ) >/dev/null 2>"$E2E_OUT/$name.err" &
     pid=$!
     window=
     for _ in $(seq 100); do
