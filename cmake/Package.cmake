@@ -18,6 +18,9 @@ string(REGEX REPLACE "[^/]+" ".." ORVANTA_PC_TO_PREFIX ${ORVANTA_PKG_CONFIG_DEST
 # the definition library, from headers only).
 set(ORVANTA_PKG_CONFIG_OF_PNG libpng)
 set(ORVANTA_PKG_CONFIG_OF_nlohmann_json "")
+# The date library has no pkg-config module: its archive's users link its library by name.
+set(ORVANTA_PKG_CONFIG_OF_date "")
+set(ORVANTA_PKG_CONFIG_LIBS_OF_date -ldate-tz)
 set(ORVANTA_COMPONENTS "")
 
 # Debug information names this machine's source and build folders; installed copies go
@@ -102,14 +105,19 @@ set(_Orvanta_${name}_packages ${E_DEPENDS})
     list(SUBLIST E_PKG_CONFIG 1 -1 modules)
     list(APPEND pc_requires ${modules})
   endif()
+  set(pc_package_libs "")
   foreach(package IN LISTS E_DEPENDS)
     list(APPEND pc_requires ${ORVANTA_PKG_CONFIG_OF_${package}})
+    list(APPEND pc_package_libs ${ORVANTA_PKG_CONFIG_LIBS_OF_${package}})
   endforeach()
   list(JOIN pc_requires ", " pc_requires)
   set(pc_libs "")
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
     set(pc_libs "-L\${libdir} -l${target}")
   endif()
+  foreach(lib IN LISTS pc_package_libs)
+    string(APPEND pc_libs " ${lib}")
+  endforeach()
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/orvanta-${name}.pc @ONLY CONTENT
 "prefix=\${pcfiledir}/${ORVANTA_PC_TO_PREFIX}
 libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
