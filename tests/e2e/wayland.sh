@@ -22,7 +22,8 @@
 #                                            they end it at once, 143 / 130
 #   wayland.sh lost    ORVANTA               weston gone: one line, status 1
 #   wayland.sh script  SCRIPT ARGS...        another e2e script, its program on this weston
-#                                            (lib.sh's helpers on weston's output)
+#                                            (lib.sh's helpers on weston's output;
+#                                            E2E_WESTON_PID to kill weston under it)
 #
 # With --headless first, weston's headless backend instead, with no X server at all (for the
 # cases that take no screenshot and click nothing: signals, lost).
@@ -173,7 +174,8 @@ origin() {
 
 case $case in
   script)
-    E2E_WESTON_OUTPUT=$output XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=orvanta-test "$@"
+    E2E_WESTON_OUTPUT=$output E2E_WESTON_PID=$weston_pid XDG_RUNTIME_DIR=$runtime \
+      WAYLAND_DISPLAY=orvanta-test "$@"
     exit
     ;;
   window | scale-2 | two-outputs)
