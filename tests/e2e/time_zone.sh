@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real orvanta while its time zone changes under it: the zone file TZ names replaced
-# (renamed over, then rewritten in place), and with TZ unset /etc/localtime replaced (in a
+# (renamed over, then rewritten in place, then by a FIFO, which reads as UTC; also a FIFO
+# from the start), and with TZ unset /etc/localtime replaced (in a
 # private mount namespace, where a file is bind-mounted over it). Each time the window shows
 # the new zone's time, pixel for pixel as the headless rendering has it, within 1.5 s (the
 # zone is read again at the tick that reads the time, once a second). The time stands still
@@ -65,7 +66,24 @@ cp "$zones/Asia/Tokyo" "$zone.new" && mv -f "$zone.new" "$zone"
 follows "$window" "TZ's file renamed over" 19:30:59
 cat "$zones/Etc/UTC" >"$zone"
 follows "$window" "TZ's file rewritten in place" 10:30:59
+# A FIFO is never opened (its open would wait for a writer): it reads as UTC.
+cp "$zones/Asia/Tokyo" "$zone.new" && mv -f "$zone.new" "$zone"
+follows "$window" "TZ's file renamed over again" 19:30:59
+mkfifo "$zone.fifo" && mv -f "$zone.fifo" "$zone"
+follows "$window" "TZ's file replaced by a FIFO" 10:30:59
 closed tz-file "$pid"
+
+# TZ naming a FIFO from the start (the real clock: the time faker would read the zone
+# itself): the window shows and SIGTERM closes it.
+mkfifo "$E2E_OUT/fifo"
+e2e_start tz-fifo env TZ=":$E2E_OUT/fifo" "$orvanta"
+pid=$E2E_PID
+started tz-fifo
+kill -TERM "$pid"
+status=0
+e2e_wait_exit "$pid" 5 || status=$?
+[ "$status" -eq 0 ] && e2e_pass "TZ naming a FIFO: the window shows, SIGTERM closes it, status 0" ||
+  e2e_fail "TZ naming a FIFO: SIGTERM gave status $status"
 
 # /etc/localtime as a desktop's settings replace it, seen only inside a private mount
 # namespace (root's unshare).
