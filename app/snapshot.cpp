@@ -75,21 +75,38 @@ std::optional<std::string> PlaceToReplace(std::string path) {
   return path;
 }
 
-// Writes the PNG to `target`; a failure names `path` and the system's reason.
-void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
-             const std::string& path) {
+[[noreturn]] void WriteFailed(const std::string& path, int error, const char* otherwise) {
+  throw std::runtime_error("cannot write " + path + ": " +
+                           (error != 0 ? std::strerror(error) : otherwise));
+}
+
+// Writes the PNG into `file`; a failure names `path` and the system's reason.
+void WriteTo(const orv::raster::Surface& pixels, std::FILE* file, const std::string& path) {
   errno = 0;
   try {
-    if (target == "-") {
-      orv::backends::WritePng(pixels, stdout, "stdout");
-    } else {
-      orv::backends::WritePng(pixels, target);
-    }
+    orv::backends::WritePng(pixels, file, path);
   } catch (const std::exception& e) {
-    const int error = errno;
-    throw std::runtime_error("cannot write " + path + ": " +
-                             (error != 0 ? std::strerror(error) : e.what()));
+    WriteFailed(path, errno, e.what());
   }
+}
+
+// The temporary file beside `target`, made as the host's save makes its own: mkstemp, a name
+// no one can guess, created exclusively (never a file or a link someone planted there), then
+// given the mode a new file would have.
+std::FILE* CreateBeside(const std::string& target, std::string& temporary, const std::string& path) {
+  temporary = target + ".partial-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) WriteFailed(path, errno, "cannot create a file");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::FILE* file = ::fchmod(fd, 0666 & ~mask) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    WriteFailed(path, error, "cannot create a file");
+  }
+  return file;
 }
 
 // A regular file (or none) where the path's links end is replaced by a file written beside it
@@ -98,20 +115,35 @@ void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
 void Write(const orv::raster::Surface& pixels, const std::string& path) {
   const std::optional<std::string> final_path = PlaceToReplace(path);
   if (!final_path) {
-    WriteAs(pixels, path, path);
+    if (path == "-") {
+      WriteTo(pixels, stdout, "stdout");
+      return;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) WriteFailed(path, errno, "cannot open it");
+    try {
+      WriteTo(pixels, file, path);
+    } catch (...) {
+      std::fclose(file);
+      throw;
+    }
+    if (std::fclose(file) != 0) WriteFailed(path, errno, "cannot close it");
     return;
   }
-  const std::string temporary = *final_path + ".partial-" + std::to_string(::getpid());
+  std::string temporary;
+  std::FILE* file = CreateBeside(*final_path, temporary, path);
+  int error = 0;
   try {
-    WriteAs(pixels, temporary, path);
+    WriteTo(pixels, file, path);
   } catch (...) {
+    std::fclose(file);
     std::remove(temporary.c_str());
     throw;
   }
-  if (std::rename(temporary.c_str(), final_path->c_str()) != 0) {
-    const int error = errno;
+  if (std::fclose(file) != 0 || std::rename(temporary.c_str(), final_path->c_str()) != 0) {
+    error = errno;
     std::remove(temporary.c_str());
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+    WriteFailed(path, error, "cannot replace it");
   }
 }
 

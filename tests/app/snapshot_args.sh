@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvanta-snapshot takes its arguments whole or not at all, a write that fails names the path
 # and the reason and leaves no file behind, and --out writes through links, into what is not a
-# regular file directly, and to stdout for -.
+# regular file directly, and to stdout for -; a link planted at its temporary file's place is
+# never written through.
 #   snapshot_args.sh SNAPSHOT
 set -uo pipefail
 snapshot=$1
@@ -118,5 +119,29 @@ files=$(cd "$links" && find . -mindepth 1 ! -name err | sort | paste -sd' ')
 expected="./fifo ./from-fifo.png ./piped.png ./real.png ./stdout.png ./sub ./sub/new.png ./to-fifo.png ./to-file.png ./to-nothing.png ./to-stdout"
 [ "$files" = "$expected" ] && pass "no temporary file is left beside a link or its target" ||
   fail "expected only $expected, found $files"
+
+# Another user's links planted at the temporary name the tool would use (the name with its
+# pid): a symbolic link and a hard link to a private file. The file is never written and the
+# picture lands at --out itself, a regular file.
+planted=$work/planted
+mkdir -p "$planted"
+for kind in symbolic hard; do
+  echo secret >"$planted/victim-$kind"
+  chmod 600 "$planted/victim-$kind"
+  rm -f "$planted/out.png"
+  status=0
+  flag=-s
+  [ "$kind" = hard ] && flag=
+  # (sh's pid is the tool's: it execs it.)
+  sh -c 'ln $1 "$2" "$3.partial-$$" && exec "$4" --out "$3"' sh "$flag" "$planted/victim-$kind" \
+    "$planted/out.png" "$snapshot" 2>"$planted/err" || status=$?
+  if [ "$status" -eq 0 ] && [ "$(cat "$planted/victim-$kind")" = secret ] && [ ! -L "$planted/out.png" ] &&
+    is_png "$planted/out.png"; then
+    pass "a $kind link planted at the temporary name: the file it leads to is untouched, --out is a PNG"
+  else
+    fail "a $kind link planted at the temporary name: status $status, victim: $(head -c 20 "$planted/victim-$kind" | od -An -c | head -1), out: $(ls -l "$planted/out.png" 2>&1); $(cat "$planted/err")"
+  fi
+  rm -f "$planted"/out.png.partial-*
+done
 
 [ "$failures" -eq 0 ]
