@@ -57,6 +57,7 @@ closed() {
 }
 
 zone=$E2E_OUT/zone
+rm -f "$zone" "$zone.fifo" "$E2E_OUT/fifo"  # a FIFO left by an earlier run would hold cp
 cp "$zones/Etc/UTC" "$zone"
 e2e_start tz-file "${faked[@]}" TZ="$zone" "$orvanta"
 pid=$E2E_PID
