@@ -117,6 +117,8 @@ std::string Registry::Broken() const {
           (interface != nullptr ? interface->name : "the display");
   } else if (error == EPIPE || error == ECONNRESET) {
     why = "the compositor closed the connection";
+  } else if (error == EAGAIN) {  // libwayland's buffer of requests overflowed
+    why = "the compositor stopped reading requests (the connection is full)";
   } else {
     why = std::strerror(error);
   }
