@@ -1,6 +1,7 @@
 #include "saved_window.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,29 @@ std::string ReadWhole(int fd, const struct stat& st, std::string& text) {
     if (text.size() > kMaxSize) return too_large();  // it grew while being read
   }
 }
+
+// Two Clocks closing at once (a logout) save one after the other: each holds the folder's
+// lock from its look at the file to its rename, so the second sees the first's change. A
+// lock held for long by anyone else is waited for 2 s, then the save goes on without it.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    for (int tries = 0; tries < 200; ++tries) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+      ::usleep(10000);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // and with it the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -153,8 +177,10 @@ void SavedWindow::Save(orv::host::Application& app, orv::host::Form& form) {
         std::strerror(errno));
     return;
   }
-  const bool changed = ChangedSinceRead();
+  bool changed = false;
   try {
+    const FolderLock lock(folder_);
+    changed = ChangedSinceRead();
     app.SaveToFile(form, path_);
   } catch (const std::exception& e) {
     Say(e.what());

@@ -26,7 +26,8 @@ class SavedWindow {
   void SetAside(const std::string& error);
   // Writes the window whole through the host's save; a failure is one line, and leaves
   // everything on disk as it was. When the file changed since it was read (another Clocks
-  // saved it), the window closed last is kept, and one line says the other's was replaced.
+  // saved it), the window closed last is kept, and one line says the other's was replaced;
+  // two closing at the same moment save in turn (the folder's lock), so one of them says it.
   void Save(orv::host::Application& app, orv::host::Form& form);
 
  private:
