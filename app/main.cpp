@@ -1,8 +1,6 @@
 // Orvanta: hands the project to the host with FormOrvanta as the start-up window.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -12,6 +10,7 @@
 
 #include "app/FormOrvanta.h"
 #include "app/command_line.h"
+#include "app/print.h"
 #ifdef _WIN32
 #include "platform/backends/win32/win32_backend.h"
 #else
@@ -32,15 +31,6 @@ std::unique_ptr<orv::host::Backend> OpenBackend() {
 #else
   return orv::backends::OpenDesktopBackend(program);
 #endif
-}
-
-// Writes text to stdout whole; a failed write is the command's failure.
-int Print(const char* text, const char* what) {
-  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "orvanta: cannot write %s: %s\n", what, std::strerror(errno));
-    return 1;
-  }
-  return 0;
 }
 
 bool OutOfMemory(const std::exception& e) {
@@ -88,16 +78,18 @@ int Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool stdout_closed = false;
 #ifndef _WIN32
-  orv::backends::posix::OpenClosedStandardDescriptors();
+  stdout_closed = orv::backends::posix::OpenClosedStandardDescriptors().out;
 #endif
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const orv::app::CommandLine line = orv::app::ParseCommandLine(args);
   switch (line.action) {
     case orv::app::CommandLine::Action::kHelp:
-      return Print(orv::app::HelpText().c_str(), "--help");
+      return orv::app::PrintWhole("orvanta", orv::app::HelpText().c_str(), "--help", stdout_closed);
     case orv::app::CommandLine::Action::kVersion:
-      return Print(orv::app::VersionText().c_str(), "--version");
+      return orv::app::PrintWhole("orvanta", orv::app::VersionText().c_str(), "--version",
+                                  stdout_closed);
     case orv::app::CommandLine::Action::kUsageError:
       std::fprintf(stderr, "orvanta: %s\n%s", line.error.c_str(), orv::app::kTryHelp);
       return 2;

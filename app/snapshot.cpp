@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/FormOrvanta.h"
+#include "app/print.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/headless/png.h"
 
@@ -180,8 +181,7 @@ int main(int argc, char** argv) {
       }
       dpi = *parsed;
     } else if (arg == "--help") {
-      std::printf("%s", kUsage);
-      return 0;
+      return orv::app::PrintWhole("orvanta-snapshot", kUsage, "--help");
     } else {
       std::fprintf(stderr, "orvanta-snapshot: unknown argument '%s'\n%s", arg.c_str(), kUsage);
       return 2;

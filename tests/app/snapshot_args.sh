@@ -44,6 +44,16 @@ done <<'CASES'
 2|--dpi 99999999999999999999
 CASES
 
+# --help that cannot be written: status 1 and one line.
+for out in /dev/full closed; do
+  status=0
+  if [ "$out" = closed ]; then "$snapshot" --help >&- 2>"$work/err" || status=$?
+  else "$snapshot" --help >"$out" 2>"$work/err" || status=$?; fi
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^orvanta-snapshot: cannot write --help: ' "$work/err" &&
+    pass "--help, stdout $out: $(cat "$work/err")" ||
+    fail "--help, stdout $out: expected status 1 and one line, got $status: $(cat "$work/err")"
+done
+
 # Writes that fail: the path and strerror, status 1, nothing left beside the path.
 write_fails() {  # write_fails WHAT REASON PATH [ulimit -f blocks]
   local what=$1 reason=$2 path=$3 blocks=${4:-}

@@ -110,6 +110,15 @@ same_file() { cmp -s "$1" "$2"; }
 
 built_in_clocks=("LCD1 left bare" "LCD2 centre framed" "LCD3 right framed")
 
+# --- What it prints, when it cannot be written: status 1 and one line.
+for arg in --help --members; do
+  status=0
+  "$clocks" "$arg" >/dev/full 2>"$E2E_OUT/full.err" || status=$?
+  [ "$status" -eq 1 ] && [ "$(cat "$E2E_OUT/full.err")" = "clocks: cannot write $arg: No space left on device" ] &&
+    e2e_pass "$arg >/dev/full: $(cat "$E2E_OUT/full.err")" ||
+    e2e_fail "$arg >/dev/full: expected status 1 and one line, got $status: $(cat "$E2E_OUT/full.err")"
+done
+
 # --- The published members, as a designer lists them.
 members=$("$clocks" --members | awk -F'  ' '{ print $1 " " $2 }' | paste -sd,)
 expected="Alignment property,BorderStyle property,Enabled property,Clear method,Show method,Click event,DblClick event"
