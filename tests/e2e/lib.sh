@@ -28,6 +28,10 @@
 #   e2e_silent_socket PATH             a server on the Unix socket PATH that accepts every
 #                                      connection and never answers; waits for the socket and
 #                                      sets E2E_SILENT_PID
+#   e2e_silent_x_display               the same as an X display of a number of its own (its
+#                                      lock file taken, so no parallel run or Xvfb takes it);
+#                                      sets E2E_SILENT_DISPLAY (:N); e2e_silent_x_display_end
+#                                      stops it and frees the number
 #   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
 #   e2e_finish                         exit 1 if any check failed, else 0
 #
@@ -266,6 +270,22 @@ while True:
   E2E_SILENT_PID=$!
   local _
   for _ in $(seq 50); do [ -S "$1" ] && break; sleep 0.05; done
+}
+
+# The lock file is made exclusively and holds this shell's pid, as X servers write it.
+e2e_silent_x_display() {
+  local n=50
+  while [ -e "/tmp/.X11-unix/X$n" ] || ! (set -o noclobber; printf '%10d\n' $$ >"/tmp/.X$n-lock") 2>/dev/null; do
+    n=$((n + 1))
+  done
+  mkdir -p /tmp/.X11-unix
+  e2e_silent_socket "/tmp/.X11-unix/X$n"
+  E2E_SILENT_DISPLAY=:$n
+}
+e2e_silent_x_display_end() {
+  kill "$E2E_SILENT_PID" 2>/dev/null
+  wait "$E2E_SILENT_PID" 2>/dev/null
+  rm -f "/tmp/.X11-unix/X${E2E_SILENT_DISPLAY#:}" "/tmp/.X${E2E_SILENT_DISPLAY#:}-lock"
 }
 
 e2e_libfaketime() {
