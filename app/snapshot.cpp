@@ -43,9 +43,13 @@ struct TimeOfDay {
   int h, m, s;
 };
 
-// Exactly HH:MM:SS, two digits each; a leap second is not a time the clock can be set to.
+// Exactly HH:MM:SS, two digits each (no sign); a leap second is not a time the clock can be
+// set to.
 std::optional<TimeOfDay> ParseTime(std::string_view text) {
   if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  for (const std::size_t at : {0u, 1u, 3u, 4u, 6u, 7u}) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+  }
   const auto h = Whole(text.substr(0, 2), 0, 23);
   const auto m = Whole(text.substr(3, 2), 0, 59);
   const auto s = Whole(text.substr(6, 2), 0, 59);
@@ -180,6 +184,10 @@ int main(int argc, char** argv) {
         return 2;
       }
       dpi = *parsed;
+    } else if (!has_value && (arg == "--out" || arg == "--time" || arg == "--text" || arg == "--dpi")) {
+      std::fprintf(stderr, "orvanta-snapshot: option '%s' requires an argument\n%s", arg.c_str(),
+                   kUsage);
+      return 2;
     } else if (arg == "--help") {
       return orv::app::PrintWhole("orvanta-snapshot", kUsage, "--help");
     } else {

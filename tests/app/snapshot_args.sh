@@ -37,12 +37,23 @@ done <<'CASES'
 2|--time 10:30
 2|--time 4294967306:00:00
 2|--time -1:00:00
+2|--time -0:-0:-0
+2|--time +1:+2:+3
 2|--dpi 96abc
 2|--dpi 96.5
 2|--dpi 23
 2|--dpi 961
 2|--dpi 99999999999999999999
 CASES
+
+# An option without its value: status 2, the first line naming it.
+for option in --out --time --text --dpi; do
+  status=0
+  "$snapshot" $option 2>"$work/err" || status=$?
+  [ "$status" -eq 2 ] && [ "$(head -n 1 "$work/err")" = "orvanta-snapshot: option '$option' requires an argument" ] &&
+    pass "$option without a value: $(head -n 1 "$work/err")" ||
+    fail "$option without a value: expected status 2 and that it requires an argument, got $status: $(head -n 1 "$work/err")"
+done
 
 # --help that cannot be written: status 1 and one line.
 for out in /dev/full closed; do
