@@ -20,6 +20,9 @@
 #   e2e_close_window WINDOW            send WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_wait_exit PID [T]              wait for a child PID to end and return its status; on
 #                                      timeout kill it and return 124
+#   e2e_signal_ends PID SIG STATUS WHAT [ERR]
+#                                      send SIG, wait up to 10 s, and pass WHAT if PID ends
+#                                      with STATUS (and, given ERR, wrote nothing to that file)
 #   e2e_wakeups_per_second PID [S]     voluntary context switches per second over S seconds
 #                                      (default 2), all threads, printed with one decimal
 #   e2e_libfaketime                    the path of libfaketime.so.1, to preload itself where the
@@ -243,6 +246,17 @@ e2e_wait_exit() {
   done
   wait "$pid" || status=$?
   return "$status"
+}
+
+e2e_signal_ends() {
+  local pid=$1 sig=$2 expected=$3 what=$4 err=${5:-} status=0
+  kill -"$sig" "$pid" 2>/dev/null
+  e2e_wait_exit "$pid" 10 || status=$?
+  if [ "$status" -eq "$expected" ] && { [ -z "$err" ] || [ ! -s "$err" ]; }; then
+    e2e_pass "$what: SIG$sig ends it, status $status${err:+, nothing printed}"
+  else
+    e2e_fail "$what: SIG$sig gave status $status (expected $expected)${err:+: $(tr '\n' '|' <"$err" | tail -c 300)}"
+  fi
 }
 
 _e2e_voluntary_switches() {

@@ -80,11 +80,7 @@ mkfifo "$E2E_OUT/fifo"
 e2e_start tz-fifo env TZ=":$E2E_OUT/fifo" "$orvanta"
 pid=$E2E_PID
 started tz-fifo
-kill -TERM "$pid"
-status=0
-e2e_wait_exit "$pid" 5 || status=$?
-[ "$status" -eq 0 ] && e2e_pass "TZ naming a FIFO: the window shows, SIGTERM closes it, status 0" ||
-  e2e_fail "TZ naming a FIFO: SIGTERM gave status $status"
+e2e_signal_ends "$pid" TERM 0 "TZ naming a FIFO: the window shows" "$E2E_OUT/tz-fifo.err"
 
 # /etc/localtime as a desktop's settings replace it, seen only inside a private mount
 # namespace (root's unshare).

@@ -45,9 +45,5 @@ until [ "$(($(commits) - before))" -ge 2 ] || [ "$(_e2e_now_ms)" -ge "$deadline"
 after=$(($(commits) - before))
 [ "$after" -ge 2 ] && e2e_pass "weston continued: the pictures go on" ||
   e2e_fail "weston continued: $after commit(s) in 10 s"
-kill -TERM "$pid"
-status=0
-e2e_wait_exit "$pid" 10 || status=$?
-[ "$status" -eq 0 ] && e2e_pass "SIGTERM closes it, status 0" ||
-  e2e_fail "SIGTERM gave status $status: $(grep -v '^\[' "$log" | tail -3)"
+e2e_signal_ends "$pid" TERM 0 "weston stopped and continued"
 e2e_finish

@@ -51,14 +51,7 @@ for limit in 1 3; do
     else
       e2e_fail "$on, limit lowered to $limit: $ticks ticks of CPU in 2 s, a spin"
     fi
-    kill -"$sig" "$pid"
-    status=0
-    e2e_wait_exit "$pid" 10 || status=$?
-    if [ "$status" -eq 0 ] && [ ! -s "$E2E_OUT/$name.err" ]; then
-      e2e_pass "$on, limit lowered to $limit: SIG$sig closes it, status 0"
-    else
-      e2e_fail "$on, limit lowered to $limit: SIG$sig gave status $status: $(tr '\n' '|' <"$E2E_OUT/$name.err")"
-    fi
+    e2e_signal_ends "$pid" "$sig" 0 "$on, limit lowered to $limit" "$E2E_OUT/$name.err"
   done
 done
 

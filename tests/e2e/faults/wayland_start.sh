@@ -55,10 +55,6 @@ if e2e_wait_for_line "$E2E_OUT/silent-x.err" "^orvanta: still waiting for the X 
 else
   e2e_fail "DISPLAY=$E2E_SILENT_DISPLAY never answers: no line says what it waits for: $(cat "$E2E_OUT/silent-x.err")"
 fi
-kill -TERM "$pid" 2>/dev/null
-status=0
-e2e_wait_exit "$pid" 5 || status=$?
-[ "$status" -eq 143 ] && e2e_pass "DISPLAY=$E2E_SILENT_DISPLAY never answers: SIGTERM ends it, 143" ||
-  e2e_fail "DISPLAY=$E2E_SILENT_DISPLAY never answers: SIGTERM gave $status"
+e2e_signal_ends "$pid" TERM 143 "DISPLAY=$E2E_SILENT_DISPLAY never answers"
 e2e_silent_x_display_end
 e2e_finish
