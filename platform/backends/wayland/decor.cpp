@@ -1,11 +1,12 @@
 #include "platform/backends/wayland/decor.h"
 
+#include <dirent.h>
 #include <libdecor.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
-#include "platform/backends/posix/caught_stderr.h"
 #include "platform/backends/wayland/registry.h"
 
 namespace orv::backends::wayland {
@@ -20,6 +21,17 @@ void DecorError(libdecor*, libdecor_error, const char* message) {
 
 libdecor_interface decor_interface = {DecorError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
+bool HoldsPlugin(const char* folder) {
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::string_view(e->d_name).ends_with(".so")) found = true;
+  }
+  ::closedir(dir);
+  return found;
+}
+
 }  // namespace
 
 Decor::~Decor() {
@@ -29,23 +41,20 @@ Decor::~Decor() {
 
 // libdecor takes an empty LIBDECOR_PLUGIN_DIR for a folder of no plugins; empty is unset.
 // Where it finds none it says so on stderr and decorates nothing: a window with no title bar
-// and no close button. Its lines are caught and become the reason it cannot start.
+// and no close button. So a folder it is pointed at must hold a plugin (a .so).
 libdecor* Decor::Get() {
   if (decor_ != nullptr) return decor_;
-  if (const char* dir = std::getenv("LIBDECOR_PLUGIN_DIR"); dir != nullptr && *dir == '\0') {
-    unsetenv("LIBDECOR_PLUGIN_DIR");
+  if (const char* dir = std::getenv("LIBDECOR_PLUGIN_DIR"); dir != nullptr) {
+    if (*dir == '\0') {
+      unsetenv("LIBDECOR_PLUGIN_DIR");
+    } else if (!HoldsPlugin(dir)) {
+      throw std::runtime_error(std::string("libdecor has no decorations: LIBDECOR_PLUGIN_DIR=") +
+                               dir + " holds no plugin (" + registry_.name() + ")");
+    }
   }
   error_.clear();
   decor_error = &error_;
-  {
-    posix::CaughtStderr caught;
-    decor_ = libdecor_new(registry_.display(), &decor_interface);
-    if (const std::string said = caught.Release(); !said.empty() && error_.empty()) {
-      const char* dir = std::getenv("LIBDECOR_PLUGIN_DIR");
-      error_ = "libdecor has no decorations" +
-               (dir != nullptr ? std::string(" with LIBDECOR_PLUGIN_DIR=") + dir : "") + ": " + said;
-    }
-  }
+  decor_ = libdecor_new(registry_.display(), &decor_interface);
   if (decor_ == nullptr || !error_.empty()) {
     const std::string why = error_.empty() ? "libdecor cannot start" : error_;
     if (decor_ != nullptr) libdecor_unref(decor_);

@@ -39,7 +39,7 @@ refused() {
 }
 mkdir -p "$E2E_OUT/no-plugins"
 refused "LIBDECOR_PLUGIN_DIR without plugins" \
-  "^orvanta: cannot open a window: libdecor has no decorations with LIBDECOR_PLUGIN_DIR=$E2E_OUT/no-plugins: .+" \
+  "^orvanta: cannot open a window: libdecor has no decorations: LIBDECOR_PLUGIN_DIR=$E2E_OUT/no-plugins holds no plugin \(orvanta-test\)$" \
   LIBDECOR_PLUGIN_DIR="$E2E_OUT/no-plugins"
 refused "XDG_RUNTIME_DIR unset" \
   '^orvanta: cannot open a window: cannot connect to the Wayland display .+: XDG_RUNTIME_DIR is not set$' \
