@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     metrics.twips_per_pixel_x = metrics.twips_per_pixel_y =
         orv::host::TwipsPerPixelAt(static_cast<float>(dpi));
     // No screen to fit: the window at 960 DPI is larger than any default.
-    metrics.width = metrics.height = 16384;
+    metrics.width = metrics.height = orv::host::kMaxWindowSide;
     orv::backends::HeadlessBackend backend(metrics);
     backend.SetLocalTime(time.h, time.m, time.s);
     backend.SetTimeText(text);

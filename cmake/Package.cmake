@@ -41,12 +41,20 @@ function(orvanta_export target name)
     set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${wrapped}")
   endif()
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
-  # The headers are C++20; a program that links a target compiles as C++20 at least.
-  target_compile_features(${target} PUBLIC cxx_std_20)
+  # The headers are C++20; a program that links a target compiles as C++20 at least. A
+  # headers-only target has no archive to install or strip.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_features(${target} INTERFACE cxx_std_20)
+  else()
+    target_compile_features(${target} PUBLIC cxx_std_20)
+  endif()
   install(TARGETS ${target} EXPORT OrvantaTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT devel
     INCLUDES DESTINATION ${ORVANTA_INCLUDE_DESTINATION})
-  orvanta_strip_installed(${target} ${CMAKE_INSTALL_LIBDIR} COMPONENT devel)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    orvanta_strip_installed(${target} ${CMAKE_INSTALL_LIBDIR} COMPONENT devel)
+  endif()
   # The component: the other components it links (its requirements, found with it) and the
   # packages only it needs, so find_package(Orvanta COMPONENTS lcd) looks for nothing of X11.
   get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
@@ -87,6 +95,7 @@ orvanta_export(orv_raster raster)
 orvanta_export(orv_definition definition DEPENDS nlohmann_json)
 orvanta_export(orv_host host)
 orvanta_export(orv_lcd lcd)
+orvanta_export(orv_backend_common backend_common)
 orvanta_export(orv_headless headless DEPENDS PNG)
 if(TARGET orv_desktop)
   orvanta_export(orv_posix posix)

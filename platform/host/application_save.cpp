@@ -4,6 +4,7 @@
 #include "platform/host/control_site.h"
 #include "platform/host/form_site.h"
 #include "platform/host/save_file.h"
+#include "platform/host/screen_units.h"
 #include "platform/host/seam.h"
 #include "platform/model/numeric.h"
 
@@ -19,9 +20,9 @@ FormDefinition Application::Save(Form& form) {
     p.height = model::Round32(s.height_twips);
     // The host's own entries: the extent in hundredths of a millimetre.
     PropertyBag bag;
-    bag.WriteProperty("_extentx", model::Value::Int32(model::Round32(s.width_twips * 2540.0 / 1440.0)),
+    bag.WriteProperty("_extentx", model::Value::Int32(TwipsToHimetric(s.width_twips)),
                       model::Value());
-    bag.WriteProperty("_extenty", model::Value::Int32(model::Round32(s.height_twips * 2540.0 / 1440.0)),
+    bag.WriteProperty("_extenty", model::Value::Int32(TwipsToHimetric(s.height_twips)),
                       model::Value());
     RunHandler(c, "UserControl_WriteProperties", [&] { c.UserControl_WriteProperties(bag); });
     p.properties = bag.entries();

@@ -58,13 +58,18 @@ struct ScreenMetrics {
 // few pixels (a resource line cut to "Xft.dpi: 1"), so the figure is unusable.
 inline constexpr int kLowestDpi = 24;
 
+inline constexpr float kTwipsPerInch = 1440.0f;
+
 // Twips per pixel at a density in dots per inch, 15 when the figure is unusable. The DPI is
 // taken to whole dots per inch first: X keeps the screen's size in whole millimetres, so
 // 96 DPI comes back as 96.09 or 95.97.
 inline float TwipsPerPixelAt(float dpi) {
   if (!(dpi >= static_cast<float>(kLowestDpi)) || !std::isfinite(dpi)) return 15.0f;
-  return 1440.0f / std::round(dpi);
+  return kTwipsPerInch / std::round(dpi);
 }
+
+// The density in dots per inch at so many twips a pixel: TwipsPerPixelAt's inverse.
+inline float DpiAt(float twips_per_pixel) { return kTwipsPerInch / twips_per_pixel; }
 
 struct WindowRequest {
   std::string caption;

@@ -14,6 +14,6 @@
 #include "platform/host/definition/property_bag.h"
 #include "platform/host/screen.h"
 #include "platform/host/shape.h"
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
 #include "platform/host/timer.h"
 #include "platform/host/user_control.h"

@@ -11,11 +11,14 @@
 
 namespace orv::host {
 
-struct ControlSite;
+class UserControl;
 
 class Shape {
  public:
-  Shape(ControlSite& site, const ConstituentDefinition& definition);
+  // `control` is the one the shape outlines, as injected faults name it; each change bumps
+  // `look_version`, the counter by which the composition sees that the look changed.
+  Shape(const UserControl* control, std::uint64_t& look_version,
+        const ConstituentDefinition& definition);
 
   void SetBorderStyle(model::Int16 style);  // 0: none, anything else: solid
   model::Int16 BorderStyle() const { return border_style_; }
@@ -33,7 +36,8 @@ class Shape {
   // "ShapeBorder(0).Width": the member as injected faults name it.
   std::string MemberName(const char* member) const;
 
-  ControlSite* site_;
+  const UserControl* control_;
+  std::uint64_t* look_version_;
   std::string name_;
   std::int32_t index_;
   float left_, top_, width_, height_;

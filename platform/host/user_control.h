@@ -78,4 +78,12 @@ class UserControl : public EventSink {
   std::unique_ptr<ControlSite> site_;
 };
 
+// Calls a public method of a control by name, without arguments; names match regardless of
+// case. Failure(kMemberNotFound) for a name the control does not publish as a method.
+void CallByName(UserControl& control, std::string_view method);
+
+// The control's published members as a designer lists them, one line each:
+// "Alignment  property  ;Misc (-2)  Returns/sets ...".
+std::string DescribeMembers(const UserControl& control);
+
 }  // namespace orv::host

@@ -59,7 +59,7 @@ class X11Backend : public host::Backend {
   struct Window {
     xcb_window_t xid = 0;
     std::int32_t width = 0, height = 0;
-    std::unique_ptr<x11::Frame> frame;
+    std::unique_ptr<x11::ServerImage> image;
     bool mapped = false;
     bool destroyed = false;  // from outside
   };
@@ -75,8 +75,8 @@ class X11Backend : public host::Backend {
   std::optional<float> dpi_, dpi_y_;  // once Metrics has asked
   WindowTable<Window> windows_;
   // What the next window tries, decided by the first window's attach.
-  std::optional<x11::Frame::Shm> shm_;
-  x11::Frame::Method method_ = x11::Frame::Method::kPutImage;
+  std::optional<x11::ServerImage::Shm> shm_;
+  x11::ServerImage::Method method_ = x11::ServerImage::Method::kPutImage;
   bool shm_by_id_only_ = false;
   CloseQueue pending_close_;
   posix::ClickCounter clicks_;

@@ -30,8 +30,12 @@ class DefinitionError : public model::Failure {
       : model::Failure(model::ErrorNumber::kBadDefinition, message) {}
 };
 
-// Bounds every stored size and position is checked against (16384 pixels at 15 twips each).
-inline constexpr std::int32_t kMaxTwips = 245760;
+// Past what any window system maps, whatever the screen reports.
+inline constexpr std::int32_t kMaxWindowSide = 16384;
+// The design density definitions are laid out at: 96 DPI.
+inline constexpr std::int32_t kDesignTwipsPerPixel = 15;
+// Bounds every stored size and position is checked against.
+inline constexpr std::int32_t kMaxTwips = kMaxWindowSide * kDesignTwipsPerPixel;
 
 struct ControlPlacement {
   std::string name;

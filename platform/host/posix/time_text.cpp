@@ -1,6 +1,6 @@
 // The time of day in the user's regional time format: strftime's %X of the local time.
 
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
 
 #include <sys/stat.h>
 

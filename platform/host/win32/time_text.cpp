@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {

@@ -20,7 +20,7 @@
 
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/host/firing_skip.h"
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
 
 namespace orv::host {
 namespace {
