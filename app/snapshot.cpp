@@ -98,7 +98,8 @@ void WriteTo(const orv::raster::Surface& pixels, std::FILE* file, const std::str
 // The temporary file beside `target`, made as the host's save makes its own: mkstemp, a name
 // no one can guess, created exclusively (never a file or a link someone planted there), then
 // given the mode a new file would have.
-std::FILE* CreateBeside(const std::string& target, std::string& temporary, const std::string& path) {
+std::FILE* CreateBeside(const std::string& target, std::string& temporary,
+                        const std::string& path) {
   temporary = target + ".partial-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) WriteFailed(path, errno, "cannot create a file");
@@ -184,7 +185,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       dpi = *parsed;
-    } else if (!has_value && (arg == "--out" || arg == "--time" || arg == "--text" || arg == "--dpi")) {
+    } else if (!has_value &&
+               (arg == "--out" || arg == "--time" || arg == "--text" || arg == "--dpi")) {
       std::fprintf(stderr, "orvanta-snapshot: option '%s' requires an argument\n%s", arg.c_str(),
                    kUsage);
       return 2;

@@ -50,7 +50,7 @@ TEST(X11Format, ConvertsToEachSupportedLayout) {
       {"30-bit 10-10-10, full scale and none", 30, 32, false, 0xFF00FF, {0xFF, 0x03, 0xF0, 0x3F}},
   };
   for (const auto& c : cases) {
-    const auto v = c.bpp == 16   ? Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0xF800, 0x07E0, 0x001F)
+    const auto v = c.bpp == 16     ? Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0xF800, 0x07E0, 0x001F)
                    : c.depth == 30 ? Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0x3FF00000, 0xFFC00, 0x3FF)
                                    : Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0xFF0000, 0xFF00, 0xFF);
     const PixelFormat f = FormatOf(v, c.depth, c.bpp, 32, c.msb_first);

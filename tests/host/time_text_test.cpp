@@ -1,7 +1,8 @@
 // The time of day as the user's zone gives it, with real zone files: a zone replaced under
 // the program (renamed over, rewritten in place, a link pointed elsewhere) is followed at
-// the next reading; a FIFO in its place reads as UTC, never waited on; and times of day far from now (past 2262, where 64-bit nanoseconds since
-// 1970 end) are their own, read directly and through the headless backend's clock.
+// the next reading; a FIFO in its place reads as UTC, never waited on; and times of day far
+// from now (past 2262, where 64-bit nanoseconds since 1970 end) are their own, read directly
+// and through the headless backend's clock.
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,9 @@ TEST_F(ZoneFile, AZoneThatIsAFifoReadsAsUtcAndNeverWaits) {
   fs::create_symlink(fifo, link);
   std::atomic<bool> done = false, waited = false;
   std::thread watchdog([&] {
-    for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     while (!done) {
       waited = true;
       for (const auto& entry : fs::directory_iterator(dir_)) {

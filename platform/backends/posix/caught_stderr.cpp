@@ -12,7 +12,9 @@ volatile sig_atomic_t g_uncaught = STDERR_FILENO;
 
 }  // namespace
 
-int CaughtStderr::Uncaught() { return g_uncaught; }
+int CaughtStderr::Uncaught() {
+  return g_uncaught;
+}
 
 CaughtStderr::CaughtStderr() {
   saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);

@@ -95,7 +95,7 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
   Role roles[4];
   nfds_t count = 0;
   for (const auto& [fd, role] : {std::pair{connection, kConnection}, std::pair{signals.fd(), kStop},
-                                std::pair{clock.fd(), kClock}, std::pair{timer, kTimer}}) {
+                                 std::pair{clock.fd(), kClock}, std::pair{timer, kTimer}}) {
     if (fd < 0) continue;
     fds[count] = {fd, POLLIN, 0};
     roles[count++] = role;

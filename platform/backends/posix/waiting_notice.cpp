@@ -28,7 +28,7 @@ WaitingNotice::WaitingNotice(const std::string& what, std::chrono::seconds after
       std::string(program_invocation_short_name) + ": still waiting for " + what + "\n";
   g_length = std::min(line.size(), sizeof g_line);
   std::memcpy(g_line, line.data(), g_length);
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = Say;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // the library's read goes on

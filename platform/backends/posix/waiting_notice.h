@@ -21,7 +21,7 @@ class WaitingNotice {
   WaitingNotice& operator=(const WaitingNotice&) = delete;
 
  private:
-  struct sigaction old_{};
+  struct sigaction old_ {};
   bool armed_ = false;
 };
 

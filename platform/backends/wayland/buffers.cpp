@@ -99,7 +99,8 @@ wl_buffer* Buffers::Whole() {
     std::uint8_t* to = data_ + size_ * static_cast<std::size_t>(slot);
     for (std::int32_t y = y0; y < y1 && x0 < x1; ++y) {
       const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                       static_cast<std::size_t>(x0)) * 4;
+                       static_cast<std::size_t>(x0)) *
+                      4;
       std::memcpy(to + at, from + at, static_cast<std::size_t>(x1 - x0) * 4);
     }
     stale_[slot] = {};

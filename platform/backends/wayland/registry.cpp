@@ -72,9 +72,9 @@ Registry::Registry() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const bool no_folder = (runtime == nullptr || *runtime == '\0') && name_[0] != '/' &&
                            std::getenv("WAYLAND_SOCKET") == nullptr;
-    throw std::runtime_error("cannot connect to the Wayland display " + name_ + ": " +
-                             (no_folder ? std::string("XDG_RUNTIME_DIR is not set")
-                                        : std::strerror(errno)));
+    throw std::runtime_error(
+        "cannot connect to the Wayland display " + name_ + ": " +
+        (no_folder ? std::string("XDG_RUNTIME_DIR is not set") : std::strerror(errno)));
   }
   static const wl_registry_listener listener = {Global, GlobalRemove};
   registry_ = wl_display_get_registry(display_);

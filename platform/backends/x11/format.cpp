@@ -91,7 +91,8 @@ PixelFormat FormatOf(const xcb_visualtype_t& visual, std::uint8_t depth,
   const bool masks = !packed888 && bits_per_pixel == 32 && depth >= 24 && depth <= 32 && red &&
                      green && blue && blue->shift + blue->bits <= green->shift &&
                      green->shift + green->bits <= red->shift;
-  const bool ok = true_color && (packed888 || masks || (rgb565 && depth == 16 && bits_per_pixel == 16));
+  const bool ok =
+      true_color && (packed888 || masks || (rgb565 && depth == 16 && bits_per_pixel == 16));
   if (!ok) {
     char line[160];
     std::snprintf(line, sizeof line,
