@@ -44,9 +44,12 @@ std::unique_ptr<orv::host::Backend> OpenBackend() {
 #endif
 }
 
-// Writes text to stdout whole; a failed write is the command's failure.
-int Print(const std::string& text, const char* what) {
-  if (!Say(Stream::kOutput, text)) {
+// Writes text to stdout whole; a failed write is the command's failure. `stdout_closed`: stdout
+// was closed at the start (the repair of the standard descriptors gave it /dev/null, which
+// would take anything).
+int Print(const std::string& text, const char* what, bool stdout_closed) {
+  errno = EBADF;
+  if (stdout_closed || !Say(Stream::kOutput, text)) {
     std::fprintf(stderr, "orvanta: cannot write %s: %s\n", what, std::strerror(errno));
     return 1;
   }
@@ -154,16 +157,17 @@ int Run(const orv::app::Choices& choices) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool stdout_closed = false;
 #ifndef _WIN32
-  orv::backends::posix::OpenClosedStandardDescriptors();
+  stdout_closed = orv::backends::posix::OpenClosedStandardDescriptors().out;
 #endif
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const orv::app::CommandLine line = orv::app::ParseCommandLine(args);
   switch (line.action) {
     case orv::app::CommandLine::Action::kHelp:
-      return Print(orv::app::HelpText(), "--help");
+      return Print(orv::app::HelpText(), "--help", stdout_closed);
     case orv::app::CommandLine::Action::kVersion:
-      return Print(orv::app::VersionText(), "--version");
+      return Print(orv::app::VersionText(), "--version", stdout_closed);
     case orv::app::CommandLine::Action::kUsageError:
       Say(Stream::kError, "orvanta: " + line.error + "\n" + orv::app::kTryHelp);
       return 2;

@@ -3,10 +3,12 @@
 // read or used (no window it can open, a clock missing) is set aside and the window starts
 // from its built-in definition.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // [readme: includes]
@@ -41,6 +43,15 @@ int RunClocks(orv::host::Backend& backend, std::string_view definition,
   // [readme: end]
 }
 
+// A write that fails (a full disk, a closed stdout) is the command's failure.
+int Print(const std::string& text, const char* what) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "clocks: cannot write %s: %s\n", what, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,12 +62,10 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     if (std::strcmp(argv[1], "--members") == 0) {
       const orv::LCD clock;
-      std::fputs(orv::host::DescribeMembers(clock).c_str(), stdout);
-      return 0;
+      return Print(orv::host::DescribeMembers(clock), "--members");
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      std::printf("%s", kUsage);
-      return 0;
+      return Print(kUsage, argv[1]);
     }
     std::fprintf(stderr, "clocks: unknown argument '%s'\n%s", argv[1], kUsage);
     return 2;

@@ -72,10 +72,12 @@ void SavedDefinition::Save(Application& app, Form& form, Application::Placement 
     Say("cannot save " + form.Name() + ": cannot make the folder " + folder_ + ": " + error);
     return;
   }
-  // Gone since it was read: nothing to drop.
-  const std::optional<Stamp> now = saved_io::StampNow(path_);
-  const bool changed = now && *now != read_;
+  bool changed = false;
   try {
+    const saved_io::FolderLock lock(folder_);
+    // Gone since it was read: nothing to drop.
+    const std::optional<Stamp> now = saved_io::StampNow(path_);
+    changed = now && *now != read_;
     app.SaveToFile(form, path_, placement);
   } catch (const std::exception& e) {
     Say(e.what());

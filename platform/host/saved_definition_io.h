@@ -1,6 +1,7 @@
 #pragma once
 // What SavedDefinition asks of the platform: posix/ and win32/saved_definition_io.cpp.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,5 +33,19 @@ std::string ReadWhole(const std::string& path, std::string& text, SavedDefinitio
 std::optional<SavedDefinition::Stamp> StampNow(const std::string& path);
 // Renames without replacing; `exists` when the new name is taken. An error text, or empty.
 std::string RenameNoReplace(const std::string& from, const std::string& to, bool& exists);
+
+// Held from a save's look at the file to its rename, so that two programs closing at once (a
+// logout) save in turn and the second sees the first's change. A lock held long by anyone
+// else is waited for 2 s, then the save goes on without it. (On Windows it holds nothing.)
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  std::intptr_t handle_ = -1;
+};
 
 }  // namespace orv::host::saved_io

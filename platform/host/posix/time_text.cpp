@@ -28,21 +28,9 @@ std::string ZonePath() {
   return std::string(dir != nullptr && *dir != '\0' ? dir : "/usr/share/zoneinfo") + "/" + tz;
 }
 
-// glibc reads a zone once for each value of TZ: a zone file replaced or rewritten under the
-// same name (a desktop's change of zone) would never be seen. So each reading of the time
-// looks at the file (one stat through any links, at the tick that reads the time anyway) and
-// when it changed makes the library forget the zone it has: TZ set to another zone and back.
-// This changes the environment for a moment, as the host's own thread reads the time.
-void FollowZoneFile() {
-  static std::optional<ZoneIdentity> last;
-  ZoneIdentity now = ZoneIdentity::Of(ZonePath());
-  if (last && now == *last) return;
-  const bool first = !last;
-  last = std::move(now);
-  if (first) {
-    tzset();
-    return;
-  }
+// Makes the C library hold UTC without reading any file: TZ set to UTC for its tzset, then
+// given back (the library keeps what it read until the next tzset).
+void HoldUtc() {
   const char* tz = std::getenv("TZ");
   const std::string saved = tz != nullptr ? tz : "";
   setenv("TZ", "UTC0", 1);
@@ -52,6 +40,26 @@ void FollowZoneFile() {
   } else {
     unsetenv("TZ");
   }
+}
+
+// glibc reads a zone once for each value of TZ: a zone file replaced or rewritten under the
+// same name (a desktop's change of zone) would never be seen. So each reading of the time
+// looks at the file (one stat through any links, at the tick that reads the time anyway) and
+// when it changed makes the library forget the zone it has: TZ set to another zone and back.
+// This changes the environment for a moment, as the host's own thread reads the time.
+// Anything but a regular file (a FIFO, whose open waits for a writer; a socket, a device) is
+// never given to the library to open: it reads as UTC, as a zone it cannot read does.
+void FollowZoneFile() {
+  static std::optional<ZoneIdentity> last;
+  ZoneIdentity now = ZoneIdentity::Of(ZonePath());
+  if (last && now == *last) return;
+  const bool first = !last;
+  last = std::move(now);
+  if (last->exists && !S_ISREG(last->st.st_mode)) {
+    HoldUtc();
+    return;
+  }
+  if (!first) HoldUtc();
   tzset();
 }
 

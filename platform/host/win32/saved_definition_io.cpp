@@ -132,4 +132,7 @@ std::string RenameNoReplace(const std::string& from, const std::string& to, bool
   return ErrorText(error);
 }
 
+FolderLock::FolderLock(const std::string&) {}
+FolderLock::~FolderLock() = default;
+
 }  // namespace orv::host::saved_io

@@ -114,6 +114,15 @@ same_file() { cmp -s "$1" "$2"; }
 
 built_in_clocks=("LCD1 left bare" "LCD2 centre framed" "LCD3 right framed")
 
+# --- What it prints, when it cannot be written: status 1 and one line.
+for arg in --help --members; do
+  status=0
+  "$clocks" "$arg" >/dev/full 2>"$E2E_OUT/full.err" || status=$?
+  [ "$status" -eq 1 ] && [ "$(cat "$E2E_OUT/full.err")" = "clocks: cannot write $arg: No space left on device" ] &&
+    e2e_pass "$arg >/dev/full: $(cat "$E2E_OUT/full.err")" ||
+    e2e_fail "$arg >/dev/full: expected status 1 and one line, got $status: $(cat "$E2E_OUT/full.err")"
+done
+
 # --- The published members, as a designer lists them.
 members=$("$clocks" --members | awk -F'  ' '{ print $1 " " $2 }' | paste -sd,)
 expected="Alignment property,BorderStyle property,Enabled property,Clear method,Show method,Click event,DblClick event"
@@ -372,5 +381,31 @@ if start first-of-two; then
     kill -KILL "$first_pid" "$second_pid" 2>/dev/null
   fi
 fi
+
+# Two windows on one file closing at the same moment (a logout): they save in turn, so the
+# one that saves second says that it replaced the other's, every time.
+line="clocks: $saved was changed by another program since this window read it; that change is replaced by this window, closed last"
+rounds=0
+for round in 1 2 3 4 5; do
+  start "at-once-$round-a" || break
+  first_window=$window first_pid=$pid
+  e2e_start "at-once-$round-b" "${frozen[@]}" "$clocks"
+  second_pid=$E2E_PID
+  if ! other_window "$first_window" >/dev/null; then
+    e2e_fail "closing at once, round $round: no second window"
+    kill -KILL "$first_pid" "$second_pid" 2>/dev/null
+    break
+  fi
+  kill -TERM "$first_pid" "$second_pid"
+  e2e_wait_exit "$first_pid" 5 || e2e_fail "closing at once, round $round: the first ended with $?"
+  e2e_wait_exit "$second_pid" 5 || e2e_fail "closing at once, round $round: the second ended with $?"
+  said=$(cat "$E2E_OUT/at-once-$round-a.err" "$E2E_OUT/at-once-$round-b.err")
+  if [ "$said" = "$line" ]; then
+    rounds=$((rounds + 1))
+  else
+    e2e_fail "closing at once, round $round: expected the line from one of them, got: ${said:-nothing}"
+  fi
+done
+[ "$rounds" -eq 5 ] && e2e_pass "two windows closing at the same moment: one says it replaced the other's, 5 rounds of 5"
 
 e2e_finish
