@@ -26,7 +26,8 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 # started NAME LIMIT: the program's window shows, then its limit is lowered to LIMIT.
 started() {
-  e2e_start "$1" "$program"
+  # --defaults: the saved window, which needs a descriptor of its own, is no part of this.
+  e2e_start "$1" "$program" --defaults
   pid=$E2E_PID
   if ! e2e_wait_for_window Orvanta 10 >/dev/null; then
     e2e_fail "$1: no window; stderr: $(cat "$E2E_OUT/$1.err")"
