@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/FormOrvanta.h"
+#include "app/print.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/headless/png.h"
 
@@ -42,9 +43,13 @@ struct TimeOfDay {
   int h, m, s;
 };
 
-// Exactly HH:MM:SS, two digits each; a leap second is not a time the clock can be set to.
+// Exactly HH:MM:SS, two digits each (no sign); a leap second is not a time the clock can be
+// set to.
 std::optional<TimeOfDay> ParseTime(std::string_view text) {
   if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
+  for (const std::size_t at : {0u, 1u, 3u, 4u, 6u, 7u}) {
+    if (text[at] < '0' || text[at] > '9') return std::nullopt;
+  }
   const auto h = Whole(text.substr(0, 2), 0, 23);
   const auto m = Whole(text.substr(3, 2), 0, 59);
   const auto s = Whole(text.substr(6, 2), 0, 59);
@@ -75,21 +80,39 @@ std::optional<std::string> PlaceToReplace(std::string path) {
   return path;
 }
 
-// Writes the PNG to `target`; a failure names `path` and the system's reason.
-void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
-             const std::string& path) {
+[[noreturn]] void WriteFailed(const std::string& path, int error, const char* otherwise) {
+  throw std::runtime_error("cannot write " + path + ": " +
+                           (error != 0 ? std::strerror(error) : otherwise));
+}
+
+// Writes the PNG into `file`; a failure names `path` and the system's reason.
+void WriteTo(const orv::raster::Surface& pixels, std::FILE* file, const std::string& path) {
   errno = 0;
   try {
-    if (target == "-") {
-      orv::backends::WritePng(pixels, stdout, "stdout");
-    } else {
-      orv::backends::WritePng(pixels, target);
-    }
+    orv::backends::WritePng(pixels, file, path);
   } catch (const std::exception& e) {
-    const int error = errno;
-    throw std::runtime_error("cannot write " + path + ": " +
-                             (error != 0 ? std::strerror(error) : e.what()));
+    WriteFailed(path, errno, e.what());
   }
+}
+
+// The temporary file beside `target`, made as the host's save makes its own: mkstemp, a name
+// no one can guess, created exclusively (never a file or a link someone planted there), then
+// given the mode a new file would have.
+std::FILE* CreateBeside(const std::string& target, std::string& temporary,
+                        const std::string& path) {
+  temporary = target + ".partial-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) WriteFailed(path, errno, "cannot create a file");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::FILE* file = ::fchmod(fd, 0666 & ~mask) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    WriteFailed(path, error, "cannot create a file");
+  }
+  return file;
 }
 
 // A regular file (or none) where the path's links end is replaced by a file written beside it
@@ -98,20 +121,35 @@ void WriteAs(const orv::raster::Surface& pixels, const std::string& target,
 void Write(const orv::raster::Surface& pixels, const std::string& path) {
   const std::optional<std::string> final_path = PlaceToReplace(path);
   if (!final_path) {
-    WriteAs(pixels, path, path);
+    if (path == "-") {
+      WriteTo(pixels, stdout, "stdout");
+      return;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) WriteFailed(path, errno, "cannot open it");
+    try {
+      WriteTo(pixels, file, path);
+    } catch (...) {
+      std::fclose(file);
+      throw;
+    }
+    if (std::fclose(file) != 0) WriteFailed(path, errno, "cannot close it");
     return;
   }
-  const std::string temporary = *final_path + ".partial-" + std::to_string(::getpid());
+  std::string temporary;
+  std::FILE* file = CreateBeside(*final_path, temporary, path);
+  int error = 0;
   try {
-    WriteAs(pixels, temporary, path);
+    WriteTo(pixels, file, path);
   } catch (...) {
+    std::fclose(file);
     std::remove(temporary.c_str());
     throw;
   }
-  if (std::rename(temporary.c_str(), final_path->c_str()) != 0) {
-    const int error = errno;
+  if (std::fclose(file) != 0 || std::rename(temporary.c_str(), final_path->c_str()) != 0) {
+    error = errno;
     std::remove(temporary.c_str());
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+    WriteFailed(path, error, "cannot replace it");
   }
 }
 
@@ -147,9 +185,13 @@ int main(int argc, char** argv) {
         return 2;
       }
       dpi = *parsed;
+    } else if (!has_value &&
+               (arg == "--out" || arg == "--time" || arg == "--text" || arg == "--dpi")) {
+      std::fprintf(stderr, "orvanta-snapshot: option '%s' requires an argument\n%s", arg.c_str(),
+                   kUsage);
+      return 2;
     } else if (arg == "--help") {
-      std::printf("%s", kUsage);
-      return 0;
+      return orv::app::PrintWhole("orvanta-snapshot", kUsage, "--help");
     } else {
       std::fprintf(stderr, "orvanta-snapshot: unknown argument '%s'\n%s", arg.c_str(), kUsage);
       return 2;
@@ -165,7 +207,7 @@ int main(int argc, char** argv) {
     metrics.twips_per_pixel_x = metrics.twips_per_pixel_y =
         orv::host::TwipsPerPixelAt(static_cast<float>(dpi));
     // No screen to fit: the window at 960 DPI is larger than any default.
-    metrics.width = metrics.height = 16384;
+    metrics.width = metrics.height = orv::host::kMaxWindowSide;
     orv::backends::HeadlessBackend backend(metrics);
     backend.SetLocalTime(time.h, time.m, time.s);
     backend.SetTimeText(text);

@@ -28,10 +28,13 @@
 # stopped however the script ends.
 set -euo pipefail
 
-# The server comes from the test harness's with-xvfb.sh, which stops it however this ends.
+# The server comes from the test harness's with-xvfb.sh, which stops it however this ends;
+# what this starts is stopped as there (stopping.sh).
 if [ -z "${XVFB_PID:-}" ]; then
   exec "$(dirname "$0")/../tests/e2e/with-xvfb.sh" --black-root -- "$0" "$@"
 fi
+# shellcheck source=../tests/e2e/stopping.sh
+. "$(dirname "$0")/../tests/e2e/stopping.sh"
 
 usage() {
   echo "usage: measure.sh [--seconds N] [--rounds N] [--locale L] ORVANTA FIRST_FRAME [EVERY_FIRING]" >&2
@@ -67,36 +70,23 @@ done
 if command -v fc-cache >/dev/null; then fc-cache >/dev/null 2>&1 || true; fi
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-measure.XXXXXX")
+# Each round starts from the built-in window, and the user's own saved one is left alone.
+export XDG_CONFIG_HOME=$workdir/config
 xvfb_pid=$XVFB_PID
 watch_pid=
 program_pid=
 weston_pid=
 
-stop() {  # stop PID: TERM, a moment, then KILL
-  local pid=$1
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
-
 cleanup() {
   local status=$?
   trap - EXIT INT TERM HUP
-  stop "$program_pid"
-  stop "$watch_pid"
-  stop "$weston_pid"
+  stop_process "$program_pid"
+  stop_process "$watch_pid"
+  stop_process "$weston_pid"
   rm -rf "$workdir"
   exit "$status"
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+on_exit cleanup
 
 now_ns() { date +%s%N; }
 
@@ -205,7 +195,7 @@ run() {
   kill -TERM "$pid" 2>/dev/null || true
   for _ in $(seq 500); do ended "$pid" && break; sleep 0.002; done
   term_ms=$(awk -v n="$(( $(now_ns) - t_term ))" 'BEGIN { printf "%.0f", n / 1e6 }')
-  stop "$pid"
+  stop_process "$pid"
   term_status=-
   if [ "$background" = - ]; then
     term_status=0

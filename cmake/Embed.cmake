@@ -11,13 +11,8 @@ set(ORVANTA_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedScript.cmake")
 function(orvanta_embed_text target input symbol)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp")
   set(header "${CMAKE_CURRENT_BINARY_DIR}/orvanta_embedded/embedded/${symbol}.h")
-  file(CONFIGURE OUTPUT "${header}" CONTENT "#pragma once
-// Made by orvanta_embed_text: the text of ${symbol}'s file, embedded in the program.
-#include <string_view>
-namespace orv::embedded {
-extern const std::string_view ${symbol};
-}
-")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSYMBOL=${symbol} -DHEADER=${header}
+                  -P "${ORVANTA_EMBED_SCRIPT}" COMMAND_ERROR_IS_FATAL ANY)
   # Public within the build: the tests reach a library's text as its own code does.
   target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/orvanta_embedded>")
   add_custom_command(

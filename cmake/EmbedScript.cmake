@@ -1,4 +1,19 @@
 # SPDX-License-Identifier: MIT
+#   cmake -DSYMBOL=name [-DHEADER=embedded/name.h] [-DINPUT=file -DOUTPUT=name.cpp] -P EmbedScript.cmake
+# HEADER: writes the header that declares orv::embedded::<name>; INPUT and OUTPUT: the source
+# that defines it as the file's text. Build systems other than CMake call it as it is.
+if(DEFINED HEADER)
+  file(CONFIGURE OUTPUT "${HEADER}" CONTENT "#pragma once
+// Made by orvanta_embed_text: the text of ${SYMBOL}'s file, embedded in the program.
+#include <string_view>
+namespace orv::embedded {
+extern const std::string_view ${SYMBOL};
+}
+")
+endif()
+if(NOT DEFINED INPUT)
+  return()
+endif()
 file(READ "${INPUT}" content HEX)
 # 16 bytes a line, each byte as 0xNN,
 string(REGEX REPLACE "(................................)" "\\1\n  " content "${content}")

@@ -38,12 +38,12 @@ constexpr Member kMembers[] = {
     {"Show", MemberKind::kMethod, "Shows the contents of the control.", "", 0, 0,
      &Invoke<&LCD::Show>},
     {"Click", MemberKind::kEvent,
-     "Occurs when the user presses and then releases a mouse button over an object.", "", 0, 1,
-     nullptr},
+     "Occurs when the user presses and then releases a mouse button over an object.", "", 0,
+     LCD::kClickEvent, nullptr},
     {"DblClick", MemberKind::kEvent,
      "Occurs when the user presses and releases a mouse button and then presses and releases "
      "it again over an object.",
-     "", 0, 2, nullptr},
+     "", 0, LCD::kDblClickEvent, nullptr},
 };
 
 }  // namespace
@@ -63,7 +63,8 @@ LCD::~LCD() {
 }
 
 host::ControlClass LCD::Class(std::string class_id) {
-  return {std::move(class_id), embedded::LCD_json, [] { return std::make_unique<LCD>(); }};
+  return {std::move(class_id), embedded::LCD_json, [] { return std::make_unique<LCD>(); },
+          &LCD::CheckStoredProperty};
 }
 
 std::span<const Member> LCD::Members() const { return kMembers; }

@@ -1,5 +1,6 @@
-// The three painters: each makes its own black brush, paints a fixed shape at fixed offsets
-// from (x, y), and deletes the brush on every path.
+// The three painters: each makes its own brush of the ink (black unless ForeColor says
+// otherwise), paints a fixed shape at fixed offsets from (x, y), each offset and pixel Zoom
+// times as large, and deletes the brush on every path.
 
 #include "lcd/LCD.h"
 #include "platform/raster/ModuleLCDComponent.h"
@@ -38,7 +39,7 @@ constexpr Step kColon[] = {
 
 class BrushScope {
  public:
-  BrushScope() : brush_(CreateSolidBrush(0)) {}
+  explicit BrushScope(Long colour) : brush_(CreateSolidBrush(colour)) {}
   ~BrushScope() {
     if (brush_ != 0) DeleteObject(brush_);
   }
@@ -51,31 +52,47 @@ class BrushScope {
 };
 
 // Every coordinate of a step is a checked 16-bit sum, all computed before the step draws; an
-// overflow ends the painter there, leaving what it already painted.
+// overflow ends the painter there, leaving what it already painted. At a zoom above 1 a
+// single pixel is a zoom x zoom block.
 template <std::size_t N>
-void Paint(const Step (&steps)[N], const Long& dc, LCD::Integer x, LCD::Integer y) {
-  BrushScope brush;
+void Paint(const Step (&steps)[N], const Long& dc, LCD::Integer x, LCD::Integer y,
+           LCD::Long zoom, Long ink) {
+  const auto at = [zoom](LCD::Integer origin, LCD::Integer offset) {
+    return model::Add16(origin, model::To16(offset * zoom));
+  };
+  BrushScope brush(ink);
   if (brush.get() == 0) return;
   for (const Step& s : steps) {
     if (s.op == Op::kFill) {
-      const Long l = model::Add16(x, s.left), t = model::Add16(y, s.top);
-      const Long r = model::Add16(x, s.right), b = model::Add16(y, s.bottom);
+      const Long l = at(x, s.left), t = at(y, s.top);
+      const Long r = at(x, s.right), b = at(y, s.bottom);
       RECT rect;
       SetRect(rect, l, t, r, b);
       FillRect(dc, rect, brush.get());
+    } else if (zoom == 1) {
+      const Long px = at(x, s.left), py = at(y, s.top);
+      SetPixel(dc, px, py, ink);
     } else {
-      const Long px = model::Add16(x, s.left), py = model::Add16(y, s.top);
-      SetPixel(dc, px, py, 0);
+      const Long l = at(x, s.left), t = at(y, s.top);
+      const Long r = model::Add16(model::To16(l), model::To16(zoom));
+      const Long b = model::Add16(model::To16(t), model::To16(zoom));
+      RECT rect;
+      SetRect(rect, l, t, r, b);
+      FillRect(dc, rect, brush.get());
     }
   }
 }
 
 }  // namespace
 
-void LCD::DrawHorizontalSegment(Integer x, Integer y) { Paint(kHorizontal, m_hMemDC, x, y); }
+void LCD::DrawHorizontalSegment(Integer x, Integer y) {
+  Paint(kHorizontal, m_hMemDC, x, y, m_Zoom, m_InkColor);
+}
 
-void LCD::DrawVerticalSegment(Integer x, Integer y) { Paint(kVertical, m_hMemDC, x, y); }
+void LCD::DrawVerticalSegment(Integer x, Integer y) {
+  Paint(kVertical, m_hMemDC, x, y, m_Zoom, m_InkColor);
+}
 
-void LCD::DrawColon(Integer x, Integer y) { Paint(kColon, m_hMemDC, x, y); }
+void LCD::DrawColon(Integer x, Integer y) { Paint(kColon, m_hMemDC, x, y, m_Zoom, m_InkColor); }
 
 }  // namespace orv

@@ -10,6 +10,12 @@ using namespace ModuleLCDComponent;
 
 void LCD::Show() {
   if (TimerLCD().Enabled() != model::kFalse || m_hMemDC != 0) return;
+  MakeSurface();
+  // The timer starts only once the surface is complete, so no tick meets a partial one.
+  if (m_hBitmap != 0) TimerLCD().SetEnabled(model::kTrue);
+}
+
+void LCD::MakeSurface() {
   m_hMemDC = CreateCompatibleDC(hDC());
   if (m_hMemDC == 0) return;
   const Handle dc = hDC();
@@ -18,8 +24,6 @@ void LCD::Show() {
   m_hBitmap = CreateCompatibleBitmap(dc, model::Round32(width), model::Round32(height));
   if (m_hBitmap == 0) return;
   m_hOldBitmap = SelectObject(m_hMemDC, m_hBitmap);
-  // The timer starts only once the surface is complete, so no tick meets a partial one.
-  TimerLCD().SetEnabled(model::kTrue);
 }
 
 void LCD::Clear() {

@@ -6,12 +6,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev
-  libxcb1-dev libxcb-shm0-dev libxcb-icccm4-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libhowardhinnant-date-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-icccm4-dev libxcb-xrm-dev
   libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo
   libcairo2-dev libxdamage-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick faketime valgrind locales weston cage xwayland python3
-  desktop-file-utils appstream man-db lintian dpkg-dev zip unzip python3-pefile
+  openbox
+  desktop-file-utils appstream man-db lintian dpkg-dev zip unzip python3-pefile meson
   libsystemd-dev dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 [ $# -eq 0 ] || packages=("$@")

@@ -5,7 +5,7 @@ execute_process(COMMAND ${GENERATOR} ${WORK_DIR} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "generate_icons failed: ${status}")
 endif()
-foreach(name orvanta.ico orvanta-16.png orvanta-32.png orvanta-48.png orvanta-256.png
+foreach(name orvanta.ico orvanta-16.png orvanta-24.png orvanta-32.png orvanta-48.png orvanta-256.png
              icon_pixels.cpp)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE_DIR}/${name} ${WORK_DIR}/${name}
                   RESULT_VARIABLE differs)

@@ -1,6 +1,9 @@
 // Draws the application's icons and writes them into a directory:
-//   orvanta.ico      32x32 in 2 colours, 32x32 in 16 colours, 16x16 in 16 colours, in that order
+//   orvanta.ico      32x32 in 2 colours, 32x32 in 16 colours, 16x16 in 16 colours, then
+//                    16, 24, 32, 48 and 256 pixels in 32 bits with alpha (the PNG files'
+//                    pixels; the 256 one as orvanta-256.png itself), in that order
 //   orvanta-32.png   the 32x32 colour drawing, for the desktop's icon theme
+//   orvanta-24.png   the 24x24 colour drawing
 //   orvanta-16.png   the 16x16 colour drawing
 //   orvanta-48.png   the 16x16 drawing, each pixel 3 x 3: the icon theme's smallest size
 //   orvanta-256.png  the 32x32 drawing, each pixel 8 x 8
@@ -47,8 +50,8 @@ constexpr std::uint32_t kFaceRgb = 0x80B800;  // the clock's yellow-green
 constexpr std::uint32_t kGreyRgb = 0x808080;  // the clock's outer frame line
 
 // A segment of an "8": horizontal (left x, row y, length) or vertical (column x, top y,
-// length), `thick` pixels across; the outer rows or columns of a thick segment stop one
-// pixel short at each end, which gives the segments their pointed tips.
+// length), `thick` pixels across; the outer rows or columns of a segment 3 or more across
+// stop one pixel short at each end, which gives the segments their pointed tips.
 struct Segment {
   bool horizontal;
   int x, y, length;
@@ -56,7 +59,7 @@ struct Segment {
 
 void DrawSegment(Image& image, const Segment& s, int thick, std::uint8_t colour) {
   for (int k = 0; k < thick; ++k) {
-    const int inset = (thick > 1 && k != thick / 2) ? 1 : 0;
+    const int inset = (thick > 2 && k != thick / 2) ? 1 : 0;
     if (s.horizontal) {
       image.Fill(s.x + inset, s.y + k, s.x + s.length - 1 - inset, s.y + k, colour);
     } else {
@@ -70,6 +73,11 @@ void DrawSegment(Image& image, const Segment& s, int thick, std::uint8_t colour)
 const Segment kEight32[] = {
     {true, 11, 5, 10}, {false, 21, 8, 7}, {false, 21, 18, 7}, {true, 11, 25, 10},
     {false, 8, 18, 7}, {false, 8, 8, 7},  {true, 11, 15, 10},
+};
+// 24 pixels: the same with 2-pixel segments in an 11 x 16 box.
+const Segment kEight24[] = {
+    {true, 8, 4, 7},   {false, 15, 6, 5}, {false, 15, 13, 5}, {true, 8, 18, 7},
+    {false, 6, 13, 5}, {false, 6, 6, 5},  {true, 8, 11, 7},
 };
 // 16 pixels: the same with 1-pixel segments in a 6 x 9 box.
 const Segment kEight16[] = {
@@ -123,6 +131,8 @@ Image Draw(int size, int bits, bool colour) {
   }
   if (size == 32) {
     for (const Segment& s : kEight32) DrawSegment(image, s, 3, kBlack);
+  } else if (size == 24) {
+    for (const Segment& s : kEight24) DrawSegment(image, s, 2, kBlack);
   } else {
     for (const Segment& s : kEight16) DrawSegment(image, s, 1, kBlack);
   }
@@ -156,26 +166,47 @@ void Put32(std::string& out, unsigned v) {
   Put16(out, v >> 16);
 }
 
-// One image of an icon file: a bitmap header (height doubled for the mask), the palette,
-// the colour rows bottom-up, then the AND mask bottom-up (1 where transparent, whose colour
-// is then index 0, black, so the screen shows through); rows padded to 4 bytes.
-std::string IconImage(const Image& image) {
-  const auto size = static_cast<unsigned>(image.size);
-  const auto bits = static_cast<unsigned>(image.bits);
-  const unsigned colour_row = (size * bits + 31) / 32 * 4;
-  const unsigned mask_row = (size + 31) / 32 * 4;
-  std::string out;
+// An icon image's bitmap header: its height doubled for the mask, no compression.
+void PutHeader(std::string& out, unsigned size, unsigned bits, unsigned bytes, unsigned colours) {
   Put32(out, 40);
   Put32(out, size);
   Put32(out, size * 2);
   Put16(out, 1);
   Put16(out, bits);
-  Put32(out, 0);  // no compression
-  Put32(out, (colour_row + mask_row) * size);
+  Put32(out, 0);
+  Put32(out, bytes);
   Put32(out, 0);
   Put32(out, 0);
-  Put32(out, static_cast<unsigned>(image.palette.size()));
+  Put32(out, colours);
   Put32(out, 0);
+}
+
+// The AND mask, bottom-up: 1 where the icon is transparent; rows padded to 4 bytes.
+std::string Mask(const Image& image) {
+  const auto mask_row = static_cast<std::size_t>((image.size + 31) / 32 * 4);
+  std::string out;
+  for (int y = image.size - 1; y >= 0; --y) {
+    std::string row(mask_row, '\0');
+    for (int x = 0; x < image.size; ++x) {
+      if (!image.Clear(x, y)) continue;
+      const auto byte = static_cast<std::size_t>(x / 8);
+      row[byte] = static_cast<char>(static_cast<unsigned char>(row[byte]) | (0x80u >> (x % 8)));
+    }
+    out += row;
+  }
+  return out;
+}
+
+// One paletted image of an icon file: the header, the palette, the colour rows bottom-up
+// (index 0, black, where the mask is transparent, so the screen shows through), the mask.
+std::string IconImage(const Image& image) {
+  const auto size = static_cast<unsigned>(image.size);
+  const auto bits = static_cast<unsigned>(image.bits);
+  const unsigned colour_row = (size * bits + 31) / 32 * 4;
+  const std::string mask = Mask(image);
+  std::string out;
+  PutHeader(out, size, bits, colour_row * size + static_cast<unsigned>(mask.size()),
+            static_cast<unsigned>(image.palette.size()));
   for (const std::uint32_t rgb : image.palette) {
     out.push_back(static_cast<char>(rgb & 0xFFu));
     out.push_back(static_cast<char>((rgb >> 8) & 0xFFu));
@@ -194,40 +225,65 @@ std::string IconImage(const Image& image) {
     }
     out += row;
   }
-  for (int y = image.size - 1; y >= 0; --y) {
-    std::string row(mask_row, '\0');
-    for (int x = 0; x < image.size; ++x) {
-      if (!image.Clear(x, y)) continue;
-      const auto byte = static_cast<std::size_t>(x / 8);
-      row[byte] = static_cast<char>(static_cast<unsigned char>(row[byte]) | (0x80u >> (x % 8)));
-    }
-    out += row;
-  }
-  return out;
+  return out + mask;
 }
 
-std::string IconFile(const std::vector<Image>& images) {
-  std::vector<std::string> bodies;
-  for (const Image& image : images) bodies.push_back(IconImage(image));
+// A 32-bit image: the header, no palette, blue-green-red-alpha rows bottom-up (alpha 0 where
+// the icon is clear), then the same mask, which 32-bit readers ignore.
+std::string IconImage32(const Image& image) {
+  const auto size = static_cast<unsigned>(image.size);
+  const std::string mask = Mask(image);
+  std::string out;
+  PutHeader(out, size, 32, size * size * 4 + static_cast<unsigned>(mask.size()), 0);
+  for (int y = image.size - 1; y >= 0; --y) {
+    for (int x = 0; x < image.size; ++x) {
+      const bool clear = image.Clear(x, y);
+      Put32(out, clear ? 0u : image.Rgb(x, y) | 0xFF000000u);
+    }
+  }
+  return out + mask;
+}
+
+// An entry of an icon file: its size, colour count (0 for 32 bits), bits and image bytes.
+struct IconEntry {
+  int size;
+  unsigned colours;
+  unsigned bits;
+  std::string body;
+};
+
+IconEntry Paletted(const Image& image) {
+  return {image.size, 1u << image.bits, static_cast<unsigned>(image.bits), IconImage(image)};
+}
+IconEntry Rgba(const Image& image) { return {image.size, 0, 32, IconImage32(image)}; }
+
+std::string IconFile(const std::vector<IconEntry>& entries) {
   std::string out;
   Put16(out, 0);
   Put16(out, 1);  // an icon, not a cursor
-  Put16(out, static_cast<unsigned>(images.size()));
-  auto offset = static_cast<unsigned>(6 + 16 * images.size());
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    const Image& image = images[i];
-    out.push_back(static_cast<char>(image.size));
-    out.push_back(static_cast<char>(image.size));
-    out.push_back(static_cast<char>(1u << image.bits));  // colours
+  Put16(out, static_cast<unsigned>(entries.size()));
+  auto offset = static_cast<unsigned>(6 + 16 * entries.size());
+  for (const IconEntry& entry : entries) {
+    out.push_back(static_cast<char>(entry.size & 0xFF));  // 256 is written 0
+    out.push_back(static_cast<char>(entry.size & 0xFF));
+    out.push_back(static_cast<char>(entry.colours & 0xFFu));
     out.push_back('\0');
     Put16(out, 1);  // planes
-    Put16(out, static_cast<unsigned>(image.bits));
-    Put32(out, static_cast<unsigned>(bodies[i].size()));
+    Put16(out, entry.bits);
+    Put32(out, static_cast<unsigned>(entry.body.size()));
     Put32(out, offset);
-    offset += static_cast<unsigned>(bodies[i].size());
+    offset += static_cast<unsigned>(entry.body.size());
   }
-  for (const std::string& body : bodies) out += body;
+  for (const IconEntry& entry : entries) out += entry.body;
   return out;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return bytes.str();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -311,11 +367,18 @@ int main(int argc, char** argv) {
     const Image mono32 = Draw(32, 1, false);
     const Image colour32 = Draw(32, 4, true);
     const Image colour16 = Draw(16, 4, true);
-    WriteFile(dir + "/orvanta.ico", IconFile({mono32, colour32, colour16}));
+    const Image colour24 = Draw(24, 4, true);
+    const Image colour48 = Scaled(colour16, 3);
     WritePng(dir + "/orvanta-32.png", colour32);
+    WritePng(dir + "/orvanta-24.png", colour24);
     WritePng(dir + "/orvanta-16.png", colour16);
-    WritePng(dir + "/orvanta-48.png", Scaled(colour16, 3));
+    WritePng(dir + "/orvanta-48.png", colour48);
     WritePng(dir + "/orvanta-256.png", Scaled(colour32, 8));
+    // Windows reads a 256 pixel image as PNG; the others as bitmaps.
+    WriteFile(dir + "/orvanta.ico",
+              IconFile({Paletted(mono32), Paletted(colour32), Paletted(colour16), Rgba(colour16),
+                        Rgba(colour24), Rgba(colour32), Rgba(colour48),
+                        {256, 0, 32, ReadFile(dir + "/orvanta-256.png")}}));
     WriteFile(dir + "/icon_pixels.cpp", PixelSource(colour32, colour16));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "generate_icons: %s\n", e.what());

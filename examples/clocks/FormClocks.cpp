@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/model/names.h"
+
 namespace clocks {
 namespace {
 
@@ -23,7 +25,7 @@ void FormClocks::CheckClocks(std::string_view definition) {
   const orv::host::FormDefinition def = orv::host::ReadFormDefinition(definition, "FormClocks");
   for (std::string_view name : kClocks) {
     bool found = false;
-    for (const orv::host::ControlPlacement& p : def.controls) found |= orv::host::SameName(p.name, name);
+    for (const orv::host::ControlPlacement& p : def.controls) found |= orv::model::SameName(p.name, name);
     if (!found) {
       throw orv::host::DefinitionError("FormClocks: /Controls: no clock \"" + std::string(name) + "\"");
     }
@@ -49,7 +51,7 @@ void FormClocks::Form_Load() {
 }
 // [readme: end]
 
-void FormClocks::SaveOnClose(orv::host::Application& app, SavedWindow& saved) {
+void FormClocks::SaveOnClose(orv::host::Application& app, orv::host::SavedDefinition& saved) {
   app_ = &app;
   saved_ = &saved;
 }

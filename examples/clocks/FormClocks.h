@@ -1,13 +1,13 @@
 #pragma once
-// The Clocks window: three clocks, LCD1 to LCD3. A click on a clock moves its time to the
-// next alignment (left, right, centre, and round again); a double click puts its frame on or
-// takes it off. Closing the window saves it as the user left it.
+// The Clocks window: a world clock of three, LCD1 to LCD3, each in the zone its definition
+// gives (Tokyo, London on a 12-hour face, Kolkata in blue). A click on a clock moves its time
+// to the next alignment (left, right, centre, and round again); a double click puts its frame
+// on or takes it off. Closing the window saves it as the user left it.
 
 #include <string_view>
 
 #include "lcd/LCD.h"
 #include "platform/host/host.h"
-#include "saved_window.h"
 
 namespace clocks {
 
@@ -22,7 +22,7 @@ class FormClocks : public orv::host::Form {
 
   FormClocks();
   // As it closes, the window saves itself through `app` to `saved`.
-  void SaveOnClose(orv::host::Application& app, SavedWindow& saved);
+  void SaveOnClose(orv::host::Application& app, orv::host::SavedDefinition& saved);
 
   void Form_Load() override;
   void Form_Unload(orv::model::Int16& Cancel) override;
@@ -31,7 +31,7 @@ class FormClocks : public orv::host::Form {
   orv::LCD& Clock(std::string_view name);
 
   orv::host::Application* app_ = nullptr;
-  SavedWindow* saved_ = nullptr;
+  orv::host::SavedDefinition* saved_ = nullptr;
 };
 
 }  // namespace clocks

@@ -1,11 +1,14 @@
-// Clocks: three clocks in one window, built on the installed Orvanta package. The window
-// comes back as the user left it; a saved copy that cannot be read or used (no window it can
-// open, a clock missing) is set aside and the window starts from its built-in definition.
+// Clocks: a world clock, three clocks in three zones in one window, built on the installed
+// Orvanta package. The window comes back as the user left it; a saved copy that cannot be
+// read or used (no window it can open, a clock missing) is set aside and the window starts
+// from its built-in definition.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // [readme: includes]
@@ -13,8 +16,7 @@
 #include "embedded/Clocks_json.h"    // made by orvanta_embed_text: orv::embedded::Clocks_json
 #include "lcd/LCD.h"                 // the control
 #include "platform/backends/desktop/desktop.h"  // OpenDesktopBackend
-#include "platform/host/host.h"      // Application, Form, Project and the rest of the host
-#include "saved_window.h"            // where the window is kept (the example's own)
+#include "platform/host/host.h"      // Application, Form, Project, SavedDefinition and the rest
 // [readme: end]
 
 namespace {
@@ -27,7 +29,7 @@ constexpr char kUsage[] =
 // Loads the window from `definition` and runs it until it closes. A definition that cannot
 // be read raises DefinitionError before any window opens.
 int RunClocks(orv::host::Backend& backend, std::string_view definition,
-              clocks::SavedWindow& saved) {
+              orv::host::SavedDefinition& saved) {
   // [readme: main]
   orv::host::Project project;
   project.name = "Clocks";
@@ -41,6 +43,15 @@ int RunClocks(orv::host::Backend& backend, std::string_view definition,
   // [readme: end]
 }
 
+// A write that fails (a full disk, a closed stdout) is the command's failure.
+int Print(const std::string& text, const char* what) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "clocks: cannot write %s: %s\n", what, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,18 +62,19 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     if (std::strcmp(argv[1], "--members") == 0) {
       const orv::LCD clock;
-      std::fputs(orv::host::DescribeMembers(clock).c_str(), stdout);
-      return 0;
+      return Print(orv::host::DescribeMembers(clock), "--members");
     }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-      std::printf("%s", kUsage);
-      return 0;
+      return Print(kUsage, argv[1]);
     }
     std::fprintf(stderr, "clocks: unknown argument '%s'\n%s", argv[1], kUsage);
     return 2;
   }
 
-  clocks::SavedWindow saved = clocks::SavedWindow::FromEnvironment();
+  // [readme: saved]
+  orv::host::SavedDefinition saved =
+      orv::host::SavedDefinition::InUserConfig("clocks", "orvanta-clocks", "Clocks.json");
+  // [readme: end]
   try {
     // The one place that picks the window system: X11 where a server is reachable, else
     // Wayland.

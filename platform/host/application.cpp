@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/host/form_site.h"
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
 #include "platform/model/failure.h"
 #include "platform/model/names.h"
 

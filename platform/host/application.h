@@ -57,14 +57,16 @@ class Application final : public HostServices, public AccessibleHost {
   bool Unload(Form& form, bool cancellable = true);
 
   // The window's definition with each control's properties as its UserControl_WriteProperties
-  // writes them.
-  FormDefinition Save(Form& form);
+  // writes them; with kWhereItIs, and where the window system tells it, placed where the
+  // window is now (StartUpPosition 0, Left and Top).
+  enum class Placement { kAsLoaded, kWhereItIs };
+  FormDefinition Save(Form& form, Placement placement = Placement::kAsLoaded);
   // Writes Save(form) to path whole: a temporary file beside it renamed over the old one,
   // which keeps its mode; a path that is a symbolic link is written where the link leads, and
   // stays a link. A read-only file (no write bit) is refused. Temporary files that a killed
   // process left beside it are removed. Raises model::Failure with a one-line message when the
   // file cannot be written.
-  void SaveToFile(Form& form, const std::string& path);
+  void SaveToFile(Form& form, const std::string& path, Placement placement = Placement::kAsLoaded);
 
   std::span<Form* const> Forms() const { return open_forms_view_; }
   Backend& backend() { return backend_; }

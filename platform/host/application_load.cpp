@@ -11,17 +11,23 @@
 #include "platform/host/control_site.h"
 #include "platform/host/form_site.h"
 #include "platform/host/screen_units.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 namespace {
 
-// The host's default for a window's background: the system's button-face colour.
-constexpr auto kButtonFace = static_cast<ModuleLCDComponent::ColorRef>(0x8000000Fu);
-
-// Past what any window system maps, whatever the screen reports.
-constexpr std::int32_t kMaxWindowSide = 16384;
-
 using ClassAndDefinition = std::pair<const ControlClass*, UserControlDefinition>;
+
+// A stored value the control's class would refuse is the definition's fault.
+void CheckStoredProperties(const ControlClass& cls, const ControlPlacement& p,
+                           const std::string& at) {
+  if (!cls.check_property) return;
+  for (std::size_t k = 0; k < p.properties.size(); ++k) {
+    if (auto problem = cls.check_property(p.properties[k].key, p.properties[k].value)) {
+      throw DefinitionError(at + "/Properties/" + std::to_string(k) + "/Value: " + *problem);
+    }
+  }
+}
 
 // Every control's class and its own definition, read before anything is created.
 std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
@@ -32,12 +38,13 @@ std::vector<ClassAndDefinition> ControlClassesOf(const FormDefinition& def,
     const ControlPlacement& p = def.controls[i];
     const ControlClass* cls = nullptr;
     for (const auto& c : known) {
-      if (SameName(c.class_id, p.class_id)) cls = &c;
+      if (model::SameName(c.class_id, p.class_id)) cls = &c;
     }
     if (cls == nullptr) {
       throw DefinitionError(source + ": /Controls/" + std::to_string(i) +
                             "/Class: unknown control class \"" + p.class_id + "\"");
     }
+    CheckStoredProperties(*cls, p, source + ": /Controls/" + std::to_string(i));
     classes.emplace_back(cls, ReadUserControlDefinition(cls->definition, cls->class_id));
   }
   return classes;
@@ -49,6 +56,11 @@ WindowRequest RequestFor(const FormDefinition& def, const Screen& screen, const 
   request.client_width = std::max(TwipsToPixels(def.client_width, screen.TwipsPerPixelX()), 1);
   request.client_height = std::max(TwipsToPixels(def.client_height, screen.TwipsPerPixelY()), 1);
   request.centred = def.startup_position == 2;
+  if (def.startup_position == 0 && def.left && def.top) {
+    request.position = PixelPoint{TwipsToPixels(*def.left, screen.TwipsPerPixelX()),
+                                  TwipsToPixels(*def.top, screen.TwipsPerPixelY())};
+  }
+  request.on_top = def.on_top;
   request.icon_size = project.icon_size;
   request.icon_pixels.assign(project.icon.begin(), project.icon.end());
   request.small_icon_size = project.small_icon_size;
@@ -56,15 +68,14 @@ WindowRequest RequestFor(const FormDefinition& def, const Screen& screen, const 
   return request;
 }
 
-// A window under a pixel either way, at the 15 twips a pixel that kMaxTwips counts in, is a
+// A window under a pixel either way, at the design density kMaxTwips counts in, is a
 // fault of its definition (no window system opens it), so a program may fall back to another
 // one. At a coarser screen a window of a few twips still gets its pixel (RequestFor).
 void CheckAtLeastAPixel(const FormDefinition& def, const std::string& source) {
-  constexpr std::int32_t kTwipsPerPixel = kMaxTwips / kMaxWindowSide;
   const auto check = [&](const char* field, std::int32_t twips) {
-    if (twips >= kTwipsPerPixel) return;
+    if (twips >= kDesignTwipsPerPixel) return;
     throw DefinitionError(source + ": /" + field + ": " + std::to_string(twips) +
-                          " twips are less than a pixel (" + std::to_string(kTwipsPerPixel) +
+                          " twips are less than a pixel (" + std::to_string(kDesignTwipsPerPixel) +
                           " twips)");
   };
   check("ClientWidth", def.client_width);
@@ -82,7 +93,7 @@ void CheckWindowSize(const WindowRequest& request, const Screen& screen) {
                 "a window of %d x %d pixels at %.0f DPI is larger than any window system maps "
                 "(%d pixels a side; the screen is %d x %d)",
                 request.client_width, request.client_height,
-                static_cast<double>(1440.0f / screen.TwipsPerPixelY()), kMaxWindowSide,
+                static_cast<double>(DpiAt(screen.TwipsPerPixelY())), kMaxWindowSide,
                 metrics.width, metrics.height);
   throw std::runtime_error(line);
 }
@@ -92,11 +103,10 @@ void CheckWindowSize(const WindowRequest& request, const Screen& screen) {
 std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowRequest& request) {
   auto site = std::make_unique<FormSite>();
   site->name = def.name;
-  site->caption = def.caption;
   site->client_width = request.client_width;
   site->client_height = request.client_height;
   site->composition =
-      Composition(site->client_width, site->client_height, ScreenPixel(kButtonFace));
+      Composition(site->client_width, site->client_height, ScreenPixel(kWindowBackground));
   return site;
 }
 
@@ -104,9 +114,9 @@ std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowR
 void BuildConstituents(ControlSite& site, Clock::time_point now) {
   for (const ConstituentDefinition& c : site.definition.constituents) {
     if (c.kind == ConstituentKind::kTimer) {
-      site.timers.push_back(std::make_unique<Timer>(site, c, now));
+      site.timers.push_back(std::make_unique<Timer>(*site.host, site.control, c, now));
     } else {
-      site.shapes.push_back(std::make_unique<Shape>(site, c));
+      site.shapes.push_back(std::make_unique<Shape>(site.control, site.look_version, c));
     }
   }
 }
@@ -117,7 +127,7 @@ std::unique_ptr<ControlSite> BuildControlSite(Application& app, Form& form, User
                                               UserControlDefinition definition) {
   auto site = std::make_unique<ControlSite>();
   site->host = &app;
-  site->form = &form;
+  site->events = &form;
   site->control = &control;
   site->name = p.name;
   site->cls = &cls;
@@ -140,7 +150,7 @@ std::unique_ptr<ControlSite> BuildControlSite(Application& app, Form& form, User
 const FormClass& Application::FormClassNamed(std::string_view form_name) const {
   const FormClass* fc = nullptr;
   for (const auto& f : project_.forms) {
-    if (SameName(f.name, form_name)) fc = &f;
+    if (model::SameName(f.name, form_name)) fc = &f;
   }
   if (fc == nullptr) {
     throw DefinitionError(project_.name + ": no window named \"" + std::string(form_name) + "\"");
@@ -153,7 +163,7 @@ Form& Application::Load(std::string_view form_name) {
   FormDefinition def = ReadFormDefinition(fc.definition, fc.name);
   // The name's letter case is forgiven, as everywhere names are matched.
   if (!std::any_of(project_.forms.begin(), project_.forms.end(),
-                   [&](const FormClass& f) { return SameName(f.name, def.name); })) {
+                   [&](const FormClass& f) { return model::SameName(f.name, def.name); })) {
     throw DefinitionError(fc.name + ": /Form: \"" + def.name + "\" names no window of the project");
   }
   std::vector<ClassAndDefinition> classes = ControlClassesOf(def, project_.controls, fc.name);

@@ -6,6 +6,7 @@
 #include "platform/host/application.h"
 #include "platform/host/control_site.h"
 #include "platform/host/form_site.h"
+#include "platform/host/screen_units.h"
 #include "platform/model/failure.h"
 #include "platform/raster/raster.h"
 
@@ -98,6 +99,10 @@ void Application::DispatchBackendEvent(const Event& event) {
     // Every skip was worked out from the time of day before the step.
     CancelSkips();
     clock_reading_.reset();
+  } else if (std::holds_alternative<SystemColorsChange>(event)) {
+    // The windows' background is a system colour, and so may be what a control draws.
+    for (auto& f : forms_) f->site()->composition.SetBackground(ScreenPixel(kWindowBackground));
+    CancelSkips();
   } else if (const auto* lost = std::get_if<DisplayLost>(&event)) {
     std::fprintf(stderr, "%s: lost the display: %s\n", ProgramName().c_str(),
                  lost->reason.c_str());

@@ -45,6 +45,11 @@ struct WallClock {
 };
 using WindowId = std::int32_t;
 
+struct PixelPoint {
+  std::int32_t x = 0, y = 0;
+  bool operator==(const PixelPoint&) const = default;
+};
+
 struct PixelRect {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
@@ -61,19 +66,27 @@ struct ScreenMetrics {
 // few pixels (a resource line cut to "Xft.dpi: 1"), so the figure is unusable.
 inline constexpr int kLowestDpi = 24;
 
+inline constexpr float kTwipsPerInch = 1440.0f;
+
 // Twips per pixel at a density in dots per inch, 15 when the figure is unusable. The DPI is
 // taken to whole dots per inch first: X keeps the screen's size in whole millimetres, so
 // 96 DPI comes back as 96.09 or 95.97.
 inline float TwipsPerPixelAt(float dpi) {
   if (!(dpi >= static_cast<float>(kLowestDpi)) || !std::isfinite(dpi)) return 15.0f;
-  return 1440.0f / std::round(dpi);
+  return kTwipsPerInch / std::round(dpi);
 }
+
+// The density in dots per inch at so many twips a pixel: TwipsPerPixelAt's inverse.
+inline float DpiAt(float twips_per_pixel) { return kTwipsPerInch / twips_per_pixel; }
 
 struct WindowRequest {
   std::string caption;
   std::int32_t client_width = 0;  // pixels
   std::int32_t client_height = 0;
   bool centred = true;
+  // Where the window frame's top left corner goes on the screen, in place of `centred`.
+  std::optional<PixelPoint> position;
+  bool on_top = false;  // kept above the other windows, where the window system can
   // The window's icon, 0x00RRGGBB, empty for none.
   std::int32_t icon_size = 0;
   std::vector<raster::Pixel> icon_pixels;
@@ -92,9 +105,12 @@ struct CloseRequest { WindowId window; };  // the close button, or a signal to s
 struct WindowDestroyed { WindowId window; };
 // The wall clock was set: whatever was derived from the time of day may be stale.
 struct ClockStep {};
+// The system's colours changed (Windows' WM_SYSCOLORCHANGE: high contrast on or off, another
+// scheme): what shows a system colour is drawn again.
+struct SystemColorsChange {};
 struct DisplayLost { std::string reason; };  // the window system went away
-using Event =
-    std::variant<MouseDown, MouseUp, CloseRequest, WindowDestroyed, ClockStep, DisplayLost>;
+using Event = std::variant<MouseDown, MouseUp, CloseRequest, WindowDestroyed, ClockStep,
+                           SystemColorsChange, DisplayLost>;
 
 // The result of a wait: an event, or nullopt when the deadline passed (or, for the headless
 // backend, when virtual time reached the horizon the test set).
@@ -112,6 +128,16 @@ class Backend {
   // Maps the window, once its first picture has been presented.
   virtual void ShowWindow(WindowId window) = 0;
   virtual void CloseWindow(WindowId window) = 0;
+
+  // What the window system lets a client do with its windows.
+  struct Abilities {
+    bool place = true;        // open at a position, and tell where a window is
+    bool keep_on_top = true;  // keep a window above the others
+  };
+  virtual Abilities WindowAbilities() const { return {}; }
+  // Where the window frame's top left corner is on the screen now; none where the window
+  // system does not tell (Wayland), or when the window is gone.
+  virtual std::optional<PixelPoint> WindowPosition(WindowId /*window*/) { return std::nullopt; }
 
   // Puts the rectangle `changed` of the window's client pixels on screen, exactly that
   // rectangle and nothing to compare it with: the host has already compared what it composed

@@ -24,6 +24,7 @@ std::int32_t ShapeExtent(float value) {
 struct Outline {
   std::size_t control;  // index of the control it belongs to
   std::int32_t left, top, width, height;
+  std::int32_t thickness;  // pixels inward
   std::int32_t clip_left, clip_top, clip_right, clip_bottom;
   raster::Pixel pixel;
 };
@@ -55,9 +56,10 @@ void ComposeRow(const Composition::Controls& controls,
     for (; k < outlines.size() && outlines[k].control == i; ++k) {
       const Outline& o = outlines[k];
       if (cy < o.clip_top || cy >= o.clip_bottom) continue;
-      if (cy == o.top || cy == o.top + o.height - 1) fill(o.clip_left, o.clip_right, o.pixel);
-      for (const std::int32_t x : {o.left, o.left + o.width - 1}) {
-        if (x >= o.clip_left && x < o.clip_right) fill(x, x + 1, o.pixel);
+      const std::int32_t t = o.thickness;
+      if (cy < o.top + t || cy >= o.top + o.height - t) fill(o.clip_left, o.clip_right, o.pixel);
+      for (const std::int32_t x : {o.left, o.left + o.width - t}) {
+        fill(std::max(x, o.clip_left), std::min(x + t, o.clip_right), o.pixel);
       }
     }
   }
@@ -78,6 +80,7 @@ std::vector<Outline> OutlinesOf(const Composition::Controls& controls) {
       o.pixel = ScreenPixel(shape->BorderColor());
       o.left = ShapeExtent(shape->Left());
       o.top = ShapeExtent(shape->Top());
+      o.thickness = std::min<std::int32_t>(shape->BorderWidth(), std::max(o.width, o.height));
       o.clip_left = std::max(o.left, 0);
       o.clip_right = std::min(o.left + o.width, s.width);
       o.clip_top = std::max(o.top, 0);
@@ -115,6 +118,12 @@ void Composition::Present(Backend& backend, WindowId window, const Controls& con
   if (changed.empty()) return;
   ++shown_.version;
   backend.Present(window, shown_, changed);
+}
+
+void Composition::SetBackground(raster::Pixel background) {
+  if (background == background_) return;
+  background_ = background;
+  shown_versions_.clear();  // everything, as before the first Present
 }
 
 // The controls whose surface changed, or everything when something else that shows changed

@@ -26,6 +26,9 @@ class Composition {
   // from what is on screen; presents nothing when no pixel changed.
   void Present(Backend& backend, WindowId window, const Controls& controls);
 
+  // A new background: the next Present composes the whole client area again.
+  void SetBackground(raster::Pixel background);
+
   // The composed client area: what was last presented.
   const raster::Surface& shown() const { return shown_; }
 

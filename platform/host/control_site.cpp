@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/host/host_services.h"
 #include "platform/host/control_surface.h"
+#include "platform/host/host_services.h"
 #include "platform/host/screen_units.h"
 #include "platform/host/seam.h"
-#include "platform/host/user_control.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
@@ -31,17 +30,15 @@ void ControlSite::Reallocate() {
   CancelSkips();
 }
 
-void ControlSite::Size(float new_width_twips, float new_height_twips) {
-  const Screen& screen = host->screen();
-  const std::int32_t w = TwipsToPixels(new_width_twips, screen.TwipsPerPixelX());
-  const std::int32_t h = TwipsToPixels(new_height_twips, screen.TwipsPerPixelY());
+bool ControlSite::Resize(float new_width_twips, float new_height_twips, std::int32_t new_width,
+                         std::int32_t new_height) {
   width_twips = new_width_twips;
   height_twips = new_height_twips;
-  if (w == width && h == height) return;
-  width = std::max(w, 0);
-  height = std::max(h, 0);
+  if (new_width == width && new_height == height) return false;
+  width = new_width;
+  height = new_height;
   Reallocate();
-  host->RunHandler(*control, "UserControl_Resize", [&] { control->UserControl_Resize(); });
+  return true;
 }
 
 void ControlSite::CancelSkips() {

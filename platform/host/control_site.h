@@ -16,8 +16,8 @@
 
 namespace orv::host {
 
+class EventSink;
 class HostServices;
-class Form;
 class UserControl;
 struct ControlClass;
 
@@ -28,7 +28,7 @@ struct ControlSite {
   ControlSite& operator=(const ControlSite&) = delete;
 
   HostServices* host = nullptr;
-  Form* form = nullptr;
+  EventSink* events = nullptr;  // the window: where the control's events go
   UserControl* control = nullptr;
   std::string name;
   const ControlClass* cls = nullptr;
@@ -62,9 +62,10 @@ struct ControlSite {
   // BackColor.
   void Reallocate();
 
-  // Sizes the control as its container does; UserControl_Resize runs when the pixel size
-  // changes.
-  void Size(float new_width_twips, float new_height_twips);
+  // Takes the new size, in twips and in pixels; when the pixels changed, reallocates and
+  // returns true, and the caller runs UserControl_Resize.
+  bool Resize(float new_width_twips, float new_height_twips, std::int32_t new_width,
+              std::int32_t new_height);
 
   // The control's next frame may differ from its last: its timers fire again.
   void CancelSkips();

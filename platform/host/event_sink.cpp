@@ -1,12 +1,12 @@
 #include "platform/host/event_sink.h"
 
-#include "platform/host/definition/property_bag.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 
 bool EventSink::CallHandler(std::string_view handler_name) {
   for (auto& [name, handler] : handlers_) {
-    if (SameName(name, handler_name)) {
+    if (model::SameName(name, handler_name)) {
       handler();
       return true;
     }

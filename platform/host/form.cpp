@@ -3,6 +3,7 @@
 #include "platform/host/form_site.h"
 #include "platform/host/user_control.h"
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 
@@ -21,7 +22,7 @@ const std::string& Form::Name() const { return site_ ? site_->name : kNoText; }
 UserControl& Form::Controls(std::string_view name) {
   if (site_) {
     for (auto& c : site_->controls) {
-      if (SameName(c->Name(), name)) return *c;
+      if (model::SameName(c->Name(), name)) return *c;
     }
   }
   throw model::Failure(model::ErrorNumber::kObjectRequired,

@@ -23,7 +23,6 @@ struct FormSite {
   FormSite& operator=(const FormSite&) = delete;
 
   std::string name;
-  std::string caption;
   FormDefinition definition;
   WindowId window = 0;
   std::int32_t client_width = 0, client_height = 0;

@@ -1,9 +1,7 @@
 #pragma once
-// The members a control publishes, as a designer lists them, and the late-bound call that
-// finds a method among them by name.
+// One member a control publishes, as a designer lists it (UserControl::Members).
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace orv::host {
@@ -21,13 +19,5 @@ struct Member {
   std::int32_t event_number;     // events only: 1, 2, ...
   void (*invoke)(UserControl&);  // methods only
 };
-
-// Calls a public method of a control by name, without arguments; names match regardless of
-// case. Failure(kMemberNotFound) for a name the control does not publish as a method.
-void CallByName(UserControl& control, std::string_view method);
-
-// The control's published members as a designer lists them, one line each:
-// "Alignment  property  ;Misc (-2)  Returns/sets ...".
-std::string DescribeMembers(const UserControl& control);
 
 }  // namespace orv::host

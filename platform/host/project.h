@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/model/value.h"
 #include "platform/raster/raster.h"
 
 namespace orv::host {
@@ -21,6 +23,10 @@ struct ControlClass {
   std::string class_id;                // "ProjectOrvanta.LCD"
   std::string_view definition;         // the control's own stored definition (JSON)
   std::function<std::unique_ptr<UserControl>()> make;
+  // Checks one stored property of a window's definition before anything is made: what is
+  // wrong with it (naming the property and the value), or nothing. None: all are taken.
+  std::function<std::optional<std::string>(std::string_view key, const model::Value& value)>
+      check_property = nullptr;
 };
 
 struct FormClass {

@@ -1,5 +1,6 @@
 #include "platform/host/screen_units.h"
 
+#include "platform/host/backend.h"
 #include "platform/model/numeric.h"
 #include "platform/raster/ModuleLCDComponent.h"
 
@@ -7,6 +8,11 @@ namespace orv::host {
 
 std::int32_t TwipsToPixels(double twips, float twips_per_pixel) {
   return model::Round32(twips / static_cast<double>(twips_per_pixel));
+}
+
+std::int32_t TwipsToHimetric(double twips) {
+  constexpr double kHimetricPerInch = 2540.0;
+  return model::Round32(twips * kHimetricPerInch / kTwipsPerInch);
 }
 
 // Window colours may be system-colour references; the screen needs their RGB.

@@ -3,12 +3,16 @@
 
 #include "platform/host/testing.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/host/control_site.h"
+#include "platform/host/host_services.h"
+#include "platform/host/screen_units.h"
 #include "platform/host/seam.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 namespace {
@@ -60,7 +64,7 @@ class TestSeam final : public HostSeam {
   void PropertyChanged(const UserControl& control, std::string_view name) override {
     std::vector<std::string>& names = overrides_[&control].changed_properties;
     for (const auto& n : names) {
-      if (SameName(n, name)) return;
+      if (model::SameName(n, name)) return;
     }
     names.emplace_back(name);
   }
@@ -121,8 +125,14 @@ void ClearChangedProperties(const UserControl& control) {
 }
 
 void Resize(UserControl& control, float width_twips, float height_twips) {
-  ControlSite* s = control.site();
-  s->Size(width_twips, height_twips);
+  // As a container sizes the control: both sides at once.
+  ControlSite& s = *control.site();
+  const Screen& screen = s.host->screen();
+  const std::int32_t w = std::max(TwipsToPixels(width_twips, screen.TwipsPerPixelX()), 0);
+  const std::int32_t h = std::max(TwipsToPixels(height_twips, screen.TwipsPerPixelY()), 0);
+  if (s.Resize(width_twips, height_twips, w, h)) {
+    s.host->RunHandler(control, "UserControl_Resize", [&] { control.UserControl_Resize(); });
+  }
 }
 
 }  // namespace testing

@@ -3,15 +3,16 @@
 #include <chrono>
 
 #include "platform/host/host_services.h"
-#include "platform/host/control_site.h"
 #include "platform/host/seam.h"
 #include "platform/model/failure.h"
 #include "platform/raster/raster.h"
 
 namespace orv::host {
 
-Timer::Timer(ControlSite& site, const ConstituentDefinition& d, Clock::time_point now)
-    : site_(&site),
+Timer::Timer(HostServices& host, const UserControl* control, const ConstituentDefinition& d,
+             Clock::time_point now)
+    : host_(&host),
+      control_(control),
       name_(d.name),
       handler_(name_ + "_Timer"),
       interval_(d.interval),
@@ -19,15 +20,15 @@ Timer::Timer(ControlSite& site, const ConstituentDefinition& d, Clock::time_poin
       deadline_(now + std::chrono::milliseconds(d.interval)) {}
 
 model::Boolean Timer::Enabled() const {
-  CheckFault(site_->control, name_ + ".Enabled");
+  CheckFault(control_, name_ + ".Enabled");
   return model::ToBool(enabled_);
 }
 
 void Timer::SetEnabled(model::Boolean enabled) {
-  if (skip_) EndSkip(site_->host->Now());
-  CheckFault(site_->control, name_ + ".Enabled");
+  if (skip_) EndSkip(host_->Now());
+  CheckFault(control_, name_ + ".Enabled");
   const bool on = enabled != model::kFalse;
-  if (on && !enabled_) deadline_ = site_->host->Now() + std::chrono::milliseconds(interval_);
+  if (on && !enabled_) deadline_ = host_->Now() + std::chrono::milliseconds(interval_);
   enabled_ = on;
 }
 
@@ -39,11 +40,11 @@ void Timer::SetInterval(std::int32_t milliseconds) {
   }
   skip_.reset();
   interval_ = milliseconds;
-  if (enabled_) deadline_ = site_->host->Now() + std::chrono::milliseconds(interval_);
+  if (enabled_) deadline_ = host_->Now() + std::chrono::milliseconds(interval_);
 }
 
 void Timer::SkipFiringsBefore(WallClock::time_point instant) {
-  HostServices& host = *site_->host;
+  HostServices& host = *host_;
   EndSkip(host.Now());
   if (host.firings() == Firings::kEvery || !Running()) return;
   const ClockReading now{host.TimeOfDay(), host.Now()};
@@ -59,7 +60,7 @@ void Timer::SkipFiringsBefore(WallClock::time_point instant) {
 }
 
 const Timer::Skip* Timer::LiveSkip() const {
-  if (!skip_ || site_->host->firings() == Firings::kEvery) return nullptr;
+  if (!skip_ || host_->firings() == Firings::kEvery) return nullptr;
   const HostSeam* seam = Seam();
   if (skip_->drawing_version != raster::DrawingStateVersion() ||
       (seam != nullptr && seam->FaultsPending())) {

@@ -13,12 +13,15 @@
 
 namespace orv::host {
 
-struct ControlSite;
+class HostServices;
+class UserControl;
 
 class Timer {
  public:
   // As the definition says, enabled or not; an enabled one is first due an interval from now.
-  Timer(ControlSite& site, const ConstituentDefinition& definition, Clock::time_point now);
+  // `control` is the one the timer belongs to, as injected faults name it.
+  Timer(HostServices& host, const UserControl* control, const ConstituentDefinition& definition,
+        Clock::time_point now);
 
   model::Boolean Enabled() const;
   void SetEnabled(model::Boolean enabled);
@@ -59,7 +62,8 @@ class Timer {
   // The skip, while it still stands: a fault injected since may change the next frame.
   const Skip* LiveSkip() const;
 
-  ControlSite* site_;
+  HostServices* host_;
+  const UserControl* control_;
   std::string name_;
   std::string handler_;
   std::int32_t interval_;

@@ -5,11 +5,11 @@
 
 #include "platform/host/control_site.h"
 #include "platform/host/control_surface.h"
-#include "platform/host/seam.h"
-#include "platform/host/form.h"
 #include "platform/host/host_services.h"
 #include "platform/host/screen_units.h"
+#include "platform/host/seam.h"
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 
@@ -83,11 +83,9 @@ void UserControl::SetHeight(float twips) {
   if (pixels < 0) throw Failure(ErrorNumber::kInvalidPropertyValue);
   // Only the height: the width stays as the container left it, so a nested resize that sets
   // the same height again ends here.
-  s.height_twips = twips;
-  if (pixels == s.height) return;
-  s.height = pixels;
-  s.Reallocate();
-  s.host->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
+  if (s.Resize(s.width_twips, twips, s.width, pixels)) {
+    s.host->RunHandler(*this, "UserControl_Resize", [this] { UserControl_Resize(); });
+  }
 }
 
 model::Boolean UserControl::Enabled() const {
@@ -124,7 +122,7 @@ void UserControl::RaiseEvent(std::int32_t event_number) {
   CheckFault(this, "RaiseEvent");
   for (const Member& m : Members()) {
     if (m.kind == MemberKind::kEvent && m.event_number == event_number) {
-      if (s.form != nullptr) s.form->CallHandler(s.name + "_" + std::string(m.name));
+      if (s.events != nullptr) s.events->CallHandler(s.name + "_" + std::string(m.name));
       return;
     }
   }
@@ -135,7 +133,7 @@ void UserControl::RaiseEvent(std::int32_t event_number) {
 Timer& UserControl::TimerNamed(std::string_view name) {
   ControlSite& s = SiteOf(*this);
   for (auto& t : s.timers) {
-    if (SameName(t->Name(), name)) return *t;
+    if (model::SameName(t->Name(), name)) return *t;
   }
   throw Failure(ErrorNumber::kObjectRequired, "no timer " + std::string(name));
 }
@@ -143,7 +141,7 @@ Timer& UserControl::TimerNamed(std::string_view name) {
 Shape& UserControl::ShapeAt(std::string_view name, std::int32_t index) {
   ControlSite& s = SiteOf(*this);
   for (auto& shape : s.shapes) {
-    if (SameName(shape->Name(), name) && shape->Index() == index) return *shape;
+    if (model::SameName(shape->Name(), name) && shape->Index() == index) return *shape;
   }
   throw Failure(ErrorNumber::kSubscriptOutOfRange,
                 "no shape " + std::string(name) + "(" + std::to_string(index) + ")");
@@ -173,9 +171,46 @@ void UserControl::SetAccessibleDescription(std::string description) {
   SiteOf(*this).accessible_description = std::move(description);
 }
 
+WallClock::time_point UserControl::ReadTimeOfDay() const {
+  ControlSite& s = SiteOf(*this);
+  CheckFault(this, "TimeOfDay");
+  const ClockReading reading{s.host->TimeOfDay(), s.host->Now()};
+  s.host->NoteClockReading(reading);
+  return reading.wall;
+}
+
 WallClock::time_point UserControl::NextTimeTextChange() const {
   const ControlSite& s = SiteOf(*this);
   return NextWholeSecond(s.time_read ? *s.time_read : s.host->TimeOfDay());
+}
+
+void CallByName(UserControl& control, std::string_view method) {
+  // A method may change anything the control shows.
+  if (control.site() != nullptr) control.site()->CancelSkips();
+  for (const Member& m : control.Members()) {
+    if (m.kind == MemberKind::kMethod && model::SameName(m.name, method) && m.invoke != nullptr) {
+      m.invoke(control);
+      return;
+    }
+  }
+  throw Failure(ErrorNumber::kMemberNotFound,
+                       "Object doesn't support this property or method: " + std::string(method));
+}
+
+std::string DescribeMembers(const UserControl& control) {
+  std::string out;
+  for (const Member& m : control.Members()) {
+    const char* kind = m.kind == MemberKind::kProperty ? "property"
+                       : m.kind == MemberKind::kMethod ? "method"
+                                                       : "event";
+    out += std::string(m.name) + "  " + kind;
+    if (!m.category.empty()) {
+      out += "  " + std::string(m.category) + " (" + std::to_string(m.category_number) + ")";
+    }
+    if (m.kind == MemberKind::kEvent) out += "  #" + std::to_string(m.event_number);
+    out += "  " + std::string(m.description) + "\n";
+  }
+  return out;
 }
 
 }  // namespace orv::host

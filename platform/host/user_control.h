@@ -53,6 +53,9 @@ class UserControl : public EventSink {
   const Screen& GetScreen() const;
   // The time of day as text in the user's regional format (strftime's %X).
   std::string TimeText() const;
+  // The time of day as the host's clock gives it, read as TimeText reads it, so that a skip
+  // set from it holds until the clock is set.
+  WallClock::time_point ReadTimeOfDay() const;
   // The earliest wall-clock instant at which TimeText may read differently from what it last
   // gave: the next whole second after the time it read (%X shows whole seconds).
   WallClock::time_point NextTimeTextChange() const;
@@ -84,5 +87,13 @@ class UserControl : public EventSink {
   friend class Application;
   std::unique_ptr<ControlSite> site_;
 };
+
+// Calls a public method of a control by name, without arguments; names match regardless of
+// case. Failure(kMemberNotFound) for a name the control does not publish as a method.
+void CallByName(UserControl& control, std::string_view method);
+
+// The control's published members as a designer lists them, one line each:
+// "Alignment  property  ;Misc (-2)  Returns/sets ...".
+std::string DescribeMembers(const UserControl& control);
 
 }  // namespace orv::host

@@ -176,22 +176,6 @@ void NoteFailedCreation() { ++g_platform_failed_creations; }
 
 std::uint64_t DrawingStateVersion() { return g_drawing_state_version; }
 
-namespace testing {
-
-void FailNextCreations(Kind kind, int n) {
-  ++g_drawing_state_version;
-  table().SetFailures(kind, n < 0 ? 0 : n);
-}
-
-void ResetFailures() {
-  ++g_drawing_state_version;
-  table().ResetFailures();
-}
-
-std::size_t TableSize() {
-  return table().size();
-}
-
-}  // namespace testing
+void detail::BumpDrawingState() { ++g_drawing_state_version; }
 
 }  // namespace orv::raster

@@ -89,15 +89,4 @@ void NoteFailedCreation();
 // frames when it changes.
 std::uint64_t DrawingStateVersion();
 
-namespace testing {
-// The next n creations of kind fail with 0. Costs one branch when unused. A creation is a
-// CreateCompatibleDC, CreateCompatibleBitmap or CreateSolidBrush call that would otherwise
-// succeed; host-bound contexts are not affected.
-void FailNextCreations(Kind kind, int n);
-// Drops all pending failures.
-void ResetFailures();
-// Slots the handle table has ever held (its high-water mark), to show handles are reused.
-std::size_t TableSize();
-}  // namespace testing
-
 }  // namespace orv::raster

@@ -170,4 +170,7 @@ inline Table& table() {
   return g_table.table;
 }
 
+// Marks a change in what the drawing calls do (DrawingStateVersion).
+void BumpDrawingState();
+
 }  // namespace orv::raster::detail

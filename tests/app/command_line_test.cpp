@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ struct Case {
   Action action;
   std::string error;
 };
+
+void ExpectEach(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    std::string joined;
+    for (std::string_view a : c.args) joined += std::string(a) + " ";
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, c.action) << joined;
+    EXPECT_EQ(line.error, c.error) << joined;
+  }
+}
 
 TEST(CommandLine, ReadsOptionsInOrderAndNamesWhatItRejects) {
   const Case cases[] = {
@@ -42,13 +53,64 @@ TEST(CommandLine, ReadsOptionsInOrderAndNamesWhatItRejects) {
       {{"--version=2"}, Action::kUsageError, "option '--version' doesn't allow an argument"},
       {{"--versions"}, Action::kUsageError, "unrecognized option '--versions'"},
   };
-  for (const Case& c : cases) {
-    std::string joined;
-    for (std::string_view a : c.args) joined += std::string(a) + " ";
+  ExpectEach(cases);
+}
+
+TEST(CommandLine, ReadsEveryChoice) {
+  struct ChoiceCase {
+    std::vector<std::string_view> args;
+    Choices choices;
+  };
+  const auto with = [](auto set) {
+    Choices c;
+    set(c);
+    return c;
+  };
+  const ChoiceCase cases[] = {
+      {{"--format=%H:%M"}, with([](Choices& c) { c.format = "%H:%M"; })},
+      {{"--format", "%d.%m."}, with([](Choices& c) { c.format = "%d.%m."; })},
+      {{"--format="}, with([](Choices& c) { c.format = ""; })},
+      {{"--12-hour", "--no-seconds"}, with([](Choices& c) { c.hours = 12; c.no_seconds = true; })},
+      {{"--12-hour", "--24-hour"}, with([](Choices& c) { c.hours = 24; })},
+      {{"--zone=Asia/Tokyo"}, with([](Choices& c) { c.zone = "Asia/Tokyo"; })},
+      {{"--zoom=16"}, with([](Choices& c) { c.zoom = 16; })},
+      {{"--zoom", "1"}, with([](Choices& c) { c.zoom = 1; })},
+      {{"--foreground=#ff8000"}, with([](Choices& c) { c.foreground = 0x000080FFu; })},
+      {{"--background=#0000FF"}, with([](Choices& c) { c.background = 0x00FF0000u; })},
+      {{"--blink-colon", "--on-top"}, with([](Choices& c) { c.blink_colon = true; c.on_top = true; })},
+      {{"--blink-colon=no", "--on-top=yes"}, with([](Choices& c) { c.blink_colon = false; c.on_top = true; })},
+      {{"--position=-10,+20"}, with([](Choices& c) { c.position = ScreenPoint{-10, 20}; })},
+      {{"--pos=16384,-16384"}, with([](Choices& c) { c.position = ScreenPoint{16384, -16384}; })},
+      {{"--defaults", "--zoom=2"}, with([](Choices& c) { c.defaults = true; c.zoom = 2; })},
+  };
+  for (const ChoiceCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
-    EXPECT_EQ(line.action, c.action) << joined;
-    EXPECT_EQ(line.error, c.error) << joined;
+    EXPECT_EQ(line.action, Action::kRun) << c.args[0] << ": " << line.error;
+    EXPECT_TRUE(line.choices == c.choices) << c.args[0];
   }
+}
+
+TEST(CommandLine, ABadValueNamesTheOptionAndTheValue) {
+  const Case cases[] = {
+      {{"--zoom=0"}, Action::kUsageError, "invalid argument '0' for '--zoom': not a whole number from 1 to 16"},
+      {{"--zoom=17"}, Action::kUsageError, "invalid argument '17' for '--zoom': not a whole number from 1 to 16"},
+      {{"--zoom=2x"}, Action::kUsageError, "invalid argument '2x' for '--zoom': not a whole number from 1 to 16"},
+      {{"--zoom="}, Action::kUsageError, "invalid argument '' for '--zoom': not a whole number from 1 to 16"},
+      {{"--zoom"}, Action::kUsageError, "option '--zoom' requires an argument"},
+      {{"--foreground=red"}, Action::kUsageError, "invalid argument 'red' for '--foreground': not a colour #rrggbb"},
+      {{"--background=#12345"}, Action::kUsageError, "invalid argument '#12345' for '--background': not a colour #rrggbb"},
+      {{"--background=#12345g"}, Action::kUsageError, "invalid argument '#12345g' for '--background': not a colour #rrggbb"},
+      {{"--position=10"}, Action::kUsageError, "invalid argument '10' for '--position': not X,Y in pixels from -16384 to 16384"},
+      {{"--position=1,2,3"}, Action::kUsageError, "invalid argument '1,2,3' for '--position': not X,Y in pixels from -16384 to 16384"},
+      {{"--position=16385,0"}, Action::kUsageError, "invalid argument '16385,0' for '--position': not X,Y in pixels from -16384 to 16384"},
+      {{"--on-top=maybe"}, Action::kUsageError, "invalid argument 'maybe' for '--on-top': not yes or no"},
+      {{"--blink-colon=1"}, Action::kUsageError, "invalid argument '1' for '--blink-colon': not yes or no"},
+      {{"--12-hour=yes"}, Action::kUsageError, "option '--12-hour' doesn't allow an argument"},
+      {{"--format=%H", "--no-seconds"}, Action::kUsageError, "--format cannot be given with --no-seconds"},
+      {{"--z=1"}, Action::kUsageError, "option '--z' is ambiguous; possibilities: '--zone' '--zoom'"},
+      {{"--zoom=0", "--help"}, Action::kUsageError, "invalid argument '0' for '--zoom': not a whole number from 1 to 16"},
+  };
+  ExpectEach(cases);
 }
 
 TEST(CommandLine, VersionIsTheBuildsVersionWithCopyrightAndLicense) {

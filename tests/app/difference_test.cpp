@@ -24,6 +24,7 @@
 #include "platform/host/host.h"
 #include "platform/host/testing.h"
 #include "platform/raster/raster.h"
+#include "platform/raster/testing.h"
 
 namespace orv::lcd_test {
 namespace {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvanta-snapshot takes its arguments whole or not at all, a write that fails names the path
 # and the reason and leaves no file behind, and --out writes through links, into what is not a
-# regular file directly, and to stdout for -.
+# regular file directly, and to stdout for -; a link planted at its temporary file's place is
+# never written through.
 #   snapshot_args.sh SNAPSHOT
 set -uo pipefail
 snapshot=$1
@@ -36,12 +37,33 @@ done <<'CASES'
 2|--time 10:30
 2|--time 4294967306:00:00
 2|--time -1:00:00
+2|--time -0:-0:-0
+2|--time +1:+2:+3
 2|--dpi 96abc
 2|--dpi 96.5
 2|--dpi 23
 2|--dpi 961
 2|--dpi 99999999999999999999
 CASES
+
+# An option without its value: status 2, the first line naming it.
+for option in --out --time --text --dpi; do
+  status=0
+  "$snapshot" $option 2>"$work/err" || status=$?
+  [ "$status" -eq 2 ] && [ "$(head -n 1 "$work/err")" = "orvanta-snapshot: option '$option' requires an argument" ] &&
+    pass "$option without a value: $(head -n 1 "$work/err")" ||
+    fail "$option without a value: expected status 2 and that it requires an argument, got $status: $(head -n 1 "$work/err")"
+done
+
+# --help that cannot be written: status 1 and one line.
+for out in /dev/full closed; do
+  status=0
+  if [ "$out" = closed ]; then "$snapshot" --help >&- 2>"$work/err" || status=$?
+  else "$snapshot" --help >"$out" 2>"$work/err" || status=$?; fi
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^orvanta-snapshot: cannot write --help: ' "$work/err" &&
+    pass "--help, stdout $out: $(cat "$work/err")" ||
+    fail "--help, stdout $out: expected status 1 and one line, got $status: $(cat "$work/err")"
+done
 
 # Writes that fail: the path and strerror, status 1, nothing left beside the path.
 write_fails() {  # write_fails WHAT REASON PATH [ulimit -f blocks]
@@ -118,5 +140,29 @@ files=$(cd "$links" && find . -mindepth 1 ! -name err | sort | paste -sd' ')
 expected="./fifo ./from-fifo.png ./piped.png ./real.png ./stdout.png ./sub ./sub/new.png ./to-fifo.png ./to-file.png ./to-nothing.png ./to-stdout"
 [ "$files" = "$expected" ] && pass "no temporary file is left beside a link or its target" ||
   fail "expected only $expected, found $files"
+
+# Another user's links planted at the temporary name the tool would use (the name with its
+# pid): a symbolic link and a hard link to a private file. The file is never written and the
+# picture lands at --out itself, a regular file.
+planted=$work/planted
+mkdir -p "$planted"
+for kind in symbolic hard; do
+  echo secret >"$planted/victim-$kind"
+  chmod 600 "$planted/victim-$kind"
+  rm -f "$planted/out.png"
+  status=0
+  flag=-s
+  [ "$kind" = hard ] && flag=
+  # (sh's pid is the tool's: it execs it.)
+  sh -c 'ln $1 "$2" "$3.partial-$$" && exec "$4" --out "$3"' sh "$flag" "$planted/victim-$kind" \
+    "$planted/out.png" "$snapshot" 2>"$planted/err" || status=$?
+  if [ "$status" -eq 0 ] && [ "$(cat "$planted/victim-$kind")" = secret ] && [ ! -L "$planted/out.png" ] &&
+    is_png "$planted/out.png"; then
+    pass "a $kind link planted at the temporary name: the file it leads to is untouched, --out is a PNG"
+  else
+    fail "a $kind link planted at the temporary name: status $status, victim: $(head -c 20 "$planted/victim-$kind" | od -An -c | head -1), out: $(ls -l "$planted/out.png" 2>&1); $(cat "$planted/err")"
+  fi
+  rm -f "$planted"/out.png.partial-*
+done
 
 [ "$failures" -eq 0 ]

@@ -44,10 +44,15 @@ TEST(X11Format, ConvertsToEachSupportedLayout) {
       // 0x80B8FF -> r 10000 g 101110 b 11111
       {"16-bit 5-6-5, LSB first", 16, 16, false, 0x80B8FF, {0xDF, 0x85}},
       {"16-bit 5-6-5, MSB first", 16, 16, true, 0x80B8FF, {0x85, 0xDF}},
+      // Deep colour, 10-10-10: 80 B8 FF -> 202 2E2 3FF, 0xFF full scale.
+      {"30-bit 10-10-10, LSB first", 30, 32, false, 0x80B8FF, {0xFF, 0x8B, 0x2B, 0x20}},
+      {"30-bit 10-10-10, MSB first", 30, 32, true, 0x80B8FF, {0x20, 0x2B, 0x8B, 0xFF}},
+      {"30-bit 10-10-10, full scale and none", 30, 32, false, 0xFF00FF, {0xFF, 0x03, 0xF0, 0x3F}},
   };
   for (const auto& c : cases) {
-    const auto v = c.bpp == 16 ? Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0xF800, 0x07E0, 0x001F)
-                               : Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0xFF0000, 0xFF00, 0xFF);
+    const auto v = c.bpp == 16     ? Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0xF800, 0x07E0, 0x001F)
+                   : c.depth == 30 ? Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0x3FF00000, 0xFFC00, 0x3FF)
+                                   : Visual(XCB_VISUAL_CLASS_TRUE_COLOR, 0xFF0000, 0xFF00, 0xFF);
     const PixelFormat f = FormatOf(v, c.depth, c.bpp, 32, c.msb_first);
     std::vector<std::uint8_t> out(c.bytes.size() + 1, 0xAA);
     f.Convert(&c.pixel, 1, out.data());
@@ -96,7 +101,16 @@ TEST(X11Dpi, XftDpiIsReadFromTheResourceString) {
       {"Xft.dpi: 96.5", 96.5f},  // no final newline
       {"Xft.dpi:\t120\r\n", 120.0f},
       {"", std::nullopt},
-      {"Xft.dpix:\t120\n*dpi:\t120\n", std::nullopt},
+      {"Xft.dpix:\t120\n", std::nullopt},
+      {"! a comment\nXft.dpi:\t132\n", 132.0f},
+      // X's matching rules: wildcards, and the tighter entry wins whatever the order.
+      {"*dpi:\t120\n", 120.0f},
+      {"Xft*dpi:\t144\n", 144.0f},
+      {"?.dpi:\t168\n", 168.0f},
+      {"*dpi:\t96\nXft.dpi:\t144\n", 144.0f},
+      {"Xft.dpi:\t144\n*dpi:\t96\n", 144.0f},
+      {"Xft*dpi:\t120\n*dpi:\t96\n", 120.0f},
+      {"Xterm*dpi:\t120\n", std::nullopt},
       {"Xft.dpi:\n", std::nullopt},
       {"Xft.dpi:\t120abc\n", std::nullopt},
       {"Xft.dpi:\t-120\n", std::nullopt},

@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DHOMEPAGE=... -DBUG_URL=... -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -8,6 +8,7 @@ endif()
 foreach(f bin/orvanta share/applications/org.orvanta.Orvanta.desktop
           share/metainfo/org.orvanta.Orvanta.metainfo.xml share/man/man1/orvanta.1.gz
           share/doc/orvanta/copyright share/icons/hicolor/16x16/apps/orvanta.png
+          share/icons/hicolor/24x24/apps/orvanta.png
           share/icons/hicolor/32x32/apps/orvanta.png share/icons/hicolor/48x48/apps/orvanta.png
           share/icons/hicolor/256x256/apps/orvanta.png share/orvanta/orvanta.ico)
   if(NOT EXISTS "${PREFIX}/${f}")
@@ -38,3 +39,17 @@ foreach(check
     message(FATAL_ERROR "${command}: status ${status}\n${out}${err}")
   endif()
 endforeach()
+
+# The project's addresses, where each convention asks for them.
+execute_process(COMMAND gzip -dc "${share}/man/man1/orvanta.1.gz" OUTPUT_VARIABLE manual)
+file(READ "${share}/metainfo/org.orvanta.Orvanta.metainfo.xml" metainfo)
+function(expect what text expected)
+  string(FIND "${text}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the ${what} lacks ${expected}")
+  endif()
+endfunction()
+expect(metainfo "${metainfo}" "<url type=\"homepage\">${HOMEPAGE}</url>")
+expect(metainfo "${metainfo}" "<url type=\"bugtracker\">${BUG_URL}</url>")
+expect("manual page" "${manual}" "<${HOMEPAGE}>")
+expect("manual page" "${manual}" "<${BUG_URL}>")

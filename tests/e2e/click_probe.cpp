@@ -1,6 +1,15 @@
 // A window whose container handles the clock's Click and DblClick and prints each, for the
-// end-to-end click test. With --disabled the clock's Enabled is False from the start.
+// end-to-end click test. With --disabled the clock's Enabled is False from the start. On
+// Windows, with --button-face the window, once shown, sets the system's button face to 16,
+// 32, 48 as the display settings do (SetSysColors, which sends every top-level window
+// WM_SYSCOLORCHANGE), prints "set" and runs on; the colour is put back at exit. Wine keeps a
+// process's system colours to itself, so the change is made from inside.
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -42,10 +51,33 @@ class FormClicks : public orv::host::Form {
 
 const orv::backends::ProgramIdentity kProgram{"click_probe", "Orvanta"};
 
+#ifdef _WIN32
+bool SetButtonFace(COLORREF colour) {
+  const INT element = COLOR_BTNFACE;
+  return SetSysColors(1, &element, &colour) != 0;
+}
+
+// Sets the button face once the window shows, runs it, and puts the colour back.
+int RunWithAnotherButtonFace(orv::host::Application& app) {
+  const COLORREF original = GetSysColor(COLOR_BTNFACE);
+  app.RunFor(std::chrono::milliseconds(300));
+  if (!SetButtonFace(16 | 32 << 8 | 48 << 16)) {
+    std::fprintf(stderr, "click_probe: SetSysColors failed (error %lu)\n", GetLastError());
+    return 1;
+  }
+  std::printf("set\n");
+  std::fflush(stdout);
+  const int status = app.Run();
+  SetButtonFace(original);
+  return status;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   g_disabled = argc > 1 && std::strcmp(argv[1], "--disabled") == 0;
+  [[maybe_unused]] const bool button_face = argc > 1 && std::strcmp(argv[1], "--button-face") == 0;
   try {
 #ifdef _WIN32
     const auto backend = std::make_unique<orv::backends::Win32Backend>(kProgram);
@@ -60,6 +92,9 @@ int main(int argc, char** argv) {
     project.controls.push_back(orv::LCD::Class());
     orv::host::Application app(*backend, std::move(project));
     app.LoadStartup();
+#ifdef _WIN32
+    if (button_face) return RunWithAnotherButtonFace(app);
+#endif
     return app.Run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "click_probe: %s\n", e.what());

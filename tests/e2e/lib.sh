@@ -20,6 +20,9 @@
 #   e2e_close_window WINDOW            send WM_DELETE_WINDOW, as a window manager's close button
 #   e2e_wait_exit PID [T]              wait for a child PID to end and return its status; on
 #                                      timeout kill it and return 124
+#   e2e_signal_ends PID SIG STATUS WHAT [ERR]
+#                                      send SIG, wait up to 10 s, and pass WHAT if PID ends
+#                                      with STATUS (and, given ERR, wrote nothing to that file)
 #   e2e_wakeups_per_second PID [S]     voluntary context switches per second over S seconds
 #                                      (default 2), all threads, printed with one decimal
 #   e2e_libfaketime                    the path of libfaketime.so.1, to preload itself where the
@@ -28,10 +31,15 @@
 #   e2e_silent_socket PATH             a server on the Unix socket PATH that accepts every
 #                                      connection and never answers; waits for the socket and
 #                                      sets E2E_SILENT_PID
+#   e2e_silent_x_display               the same as an X display of a number of its own (its
+#                                      lock file taken, so no parallel run or Xvfb takes it);
+#                                      sets E2E_SILENT_DISPLAY (:N); e2e_silent_x_display_end
+#                                      stops it and frees the number
 #   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
 #   e2e_finish                         exit 1 if any check failed, else 0
 #
-# E2E_OUT is where output files go (default: a fresh temporary directory). E2E_FUZZ, when set
+# E2E_OUT is where output files go (default: a fresh temporary directory), and where the
+# programs' saved windows go (XDG_CONFIG_HOME, one folder for each e2e_start NAME). E2E_FUZZ, when set
 # (say 4%), lets the comparisons take colours that near as equal: a 16-bit screen keeps 5 or 6
 # bits of each channel.
 # ORVANTA_WM_DELETE_WINDOW is the path of the wm_delete_window tool (CTest sets it).
@@ -45,6 +53,11 @@
 
 E2E_OUT=${E2E_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")}
 mkdir -p "$E2E_OUT"
+# Programs that keep their window between runs keep it here, never in the user's own
+# configuration; each e2e_start NAME has a folder of its own, unless the script exports
+# another XDG_CONFIG_HOME.
+E2E_CONFIG=$E2E_OUT/saved-windows
+export XDG_CONFIG_HOME=$E2E_CONFIG
 E2E_FAILURES=0
 E2E_PID=
 E2E_RUN=()
@@ -74,7 +87,10 @@ _e2e_now_ms() { date +%s%3N; }
 e2e_start() {
   local name=$1
   shift
-  env --default-signal=INT,QUIT "${E2E_RUN[@]}" "$@" >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
+  local config=()
+  [ "${XDG_CONFIG_HOME-}" = "$E2E_CONFIG" ] && config=("XDG_CONFIG_HOME=$E2E_OUT/$name.config")
+  env --default-signal=INT,QUIT "${config[@]}" "${E2E_RUN[@]}" "$@" \
+    >"$E2E_OUT/$name.out" 2>"$E2E_OUT/$name.err" &
   E2E_PID=$!
 }
 
@@ -241,6 +257,17 @@ e2e_wait_exit() {
   return "$status"
 }
 
+e2e_signal_ends() {
+  local pid=$1 sig=$2 expected=$3 what=$4 err=${5:-} status=0
+  kill -"$sig" "$pid" 2>/dev/null
+  e2e_wait_exit "$pid" 10 || status=$?
+  if [ "$status" -eq "$expected" ] && { [ -z "$err" ] || [ ! -s "$err" ]; }; then
+    e2e_pass "$what: SIG$sig ends it, status $status${err:+, nothing printed}"
+  else
+    e2e_fail "$what: SIG$sig gave status $status (expected $expected)${err:+: $(tr '\n' '|' <"$err" | tail -c 300)}"
+  fi
+}
+
 _e2e_voluntary_switches() {
   cat /proc/"$1"/task/*/status 2>/dev/null |
     awk '/^voluntary_ctxt_switches:/ { n += $2 } END { print n + 0 }'
@@ -266,6 +293,22 @@ while True:
   E2E_SILENT_PID=$!
   local _
   for _ in $(seq 50); do [ -S "$1" ] && break; sleep 0.05; done
+}
+
+# The lock file is made exclusively and holds this shell's pid, as X servers write it.
+e2e_silent_x_display() {
+  local n=50
+  while [ -e "/tmp/.X11-unix/X$n" ] || ! (set -o noclobber; printf '%10d\n' $$ >"/tmp/.X$n-lock") 2>/dev/null; do
+    n=$((n + 1))
+  done
+  mkdir -p /tmp/.X11-unix
+  e2e_silent_socket "/tmp/.X11-unix/X$n"
+  E2E_SILENT_DISPLAY=:$n
+}
+e2e_silent_x_display_end() {
+  kill "$E2E_SILENT_PID" 2>/dev/null
+  wait "$E2E_SILENT_PID" 2>/dev/null
+  rm -f "/tmp/.X11-unix/X${E2E_SILENT_DISPLAY#:}" "/tmp/.X${E2E_SILENT_DISPLAY#:}-lock"
 }
 
 e2e_libfaketime() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real orvanta while its time zone changes under it: the zone file TZ names replaced
-# (renamed over, then rewritten in place), and with TZ unset /etc/localtime replaced (in a
+# (renamed over, then rewritten in place, then by a FIFO, which reads as UTC; also a FIFO
+# from the start), and with TZ unset /etc/localtime replaced (in a
 # private mount namespace, where a file is bind-mounted over it). Each time the window shows
 # the new zone's time, pixel for pixel as the headless rendering has it, within 1.5 s (the
 # zone is read again at the tick that reads the time, once a second). The time stands still
@@ -56,6 +57,7 @@ closed() {
 }
 
 zone=$E2E_OUT/zone
+rm -f "$zone" "$zone.fifo" "$E2E_OUT/fifo"  # a FIFO left by an earlier run would hold cp
 cp "$zones/Etc/UTC" "$zone"
 e2e_start tz-file "${faked[@]}" TZ="$zone" "$orvanta"
 pid=$E2E_PID
@@ -65,7 +67,20 @@ cp "$zones/Asia/Tokyo" "$zone.new" && mv -f "$zone.new" "$zone"
 follows "$window" "TZ's file renamed over" 19:30:59
 cat "$zones/Etc/UTC" >"$zone"
 follows "$window" "TZ's file rewritten in place" 10:30:59
+# A FIFO is never opened (its open would wait for a writer): it reads as UTC.
+cp "$zones/Asia/Tokyo" "$zone.new" && mv -f "$zone.new" "$zone"
+follows "$window" "TZ's file renamed over again" 19:30:59
+mkfifo "$zone.fifo" && mv -f "$zone.fifo" "$zone"
+follows "$window" "TZ's file replaced by a FIFO" 10:30:59
 closed tz-file "$pid"
+
+# TZ naming a FIFO from the start (the real clock: the time faker would read the zone
+# itself): the window shows and SIGTERM closes it.
+mkfifo "$E2E_OUT/fifo"
+e2e_start tz-fifo env TZ=":$E2E_OUT/fifo" "$orvanta"
+pid=$E2E_PID
+started tz-fifo
+e2e_signal_ends "$pid" TERM 0 "TZ naming a FIFO: the window shows" "$E2E_OUT/tz-fifo.err"
 
 # /etc/localtime as a desktop's settings replace it, seen only inside a private mount
 # namespace (root's unshare).

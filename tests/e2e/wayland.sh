@@ -13,7 +13,9 @@
 #                                            rendering at 192 DPI, pixel for pixel
 #   wayland.sh two-outputs ORVANTA SNAPSHOT  outputs of scale 1 and 2: 192 DPI, and on the
 #                                            scale-1 output the buffer scale follows it (the
-#                                            192 DPI rendering one for one, not halved)
+#                                            192 DPI rendering one for one, not halved), with
+#                                            the machine's fonts and with DejaVu's alone; a
+#                                            change of scale comes with a whole new picture
 #   wayland.sh clicks  CLICK_PROBE           Click and DblClick as on X11
 #   wayland.sh close   UNLOAD_PROBE          the title bar's close button unloads, status 0
 #   wayland.sh signals UNLOAD_PROBE          SIGTERM and SIGINT unload, status 0
@@ -22,7 +24,8 @@
 #                                            they end it at once, 143 / 130
 #   wayland.sh lost    ORVANTA               weston gone: one line, status 1
 #   wayland.sh script  SCRIPT ARGS...        another e2e script, its program on this weston
-#                                            (lib.sh's helpers on weston's output)
+#                                            (lib.sh's helpers on weston's output;
+#                                            E2E_WESTON_PID to kill weston under it)
 #
 # With --headless first, weston's headless backend instead, with no X server at all (for the
 # cases that take no screenshot and click nothing: signals, lost).
@@ -69,7 +72,9 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 INI
-size=(--width=400 --height=300 --scale="$scale")
+# E2E_WESTON_SIZE (WxH) for windows larger than the usual output.
+weston_size=${E2E_WESTON_SIZE:-400x300}
+size=(--width="${weston_size%x*}" --height="${weston_size#*x}" --scale="$scale")
 if [ "$case" = two-outputs ]; then
   size=(--output-count=2)
   printf '[output]\nname=screen0\nmode=1000x500\nscale=1\n[output]\nname=screen1\nmode=200x150\nscale=2\n' \
@@ -173,7 +178,8 @@ origin() {
 
 case $case in
   script)
-    E2E_WESTON_OUTPUT=$output XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=orvanta-test "$@"
+    E2E_WESTON_OUTPUT=$output E2E_WESTON_PID=$weston_pid XDG_RUNTIME_DIR=$runtime \
+      WAYLAND_DISPLAY=orvanta-test "$@"
     exit
     ;;
   window | scale-2 | two-outputs)
@@ -183,7 +189,7 @@ case $case in
     convert "$E2E_OUT/headless.png" -shave "${shave}x${shave}" "$E2E_OUT/expected.png"
     runs=("no-x::TERM" "unreachable-x::9999:INT")
     [ "$case" = scale-2 ] && runs=("scale-2::TERM")
-    [ "$case" = two-outputs ] && runs=("on-scale-1::TERM")
+    [ "$case" = two-outputs ] && runs=("on-scale-1::TERM" "on-scale-1-dejavu::TERM")
     [ "$case" = window ] && runs+=("running::TERM")
     "$snapshot" --time 10:31:02 --dpi "$dpi" --out "$E2E_OUT/later.png" ||
       e2e_fail "orvanta-snapshot failed"
@@ -192,7 +198,15 @@ case $case in
       display=${rest%:*}
       what="Wayland (scale $scale) with ${display:+an unreachable DISPLAY=$display}"
       [ -n "$display" ] || what="Wayland (scale $scale) with no DISPLAY"
-      [ "$name" = on-scale-1 ] && what="Wayland, on the scale-1 one of outputs of scale 1 and 2"
+      [[ "$name" = on-scale-1* ]] && what="Wayland, on the scale-1 one of outputs of scale 1 and 2"
+      fonts=()
+      if [ "$name" = on-scale-1-dejavu ]; then
+        # The title bar starts at another speed with other fonts: the machine's, then DejaVu's alone.
+        what="$what, libdecor's title bar with DejaVu fonts alone"
+        printf '<?xml version="1.0"?>\n<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>%s</cachedir></fontconfig>\n' \
+          "$E2E_OUT/font-cache" >"$E2E_OUT/fonts.conf"
+        fonts=(FONTCONFIG_FILE="$E2E_OUT/fonts.conf")
+      fi
       if [ "$name" = running ]; then
         # The clock runs from 10:30:59: its fourth picture has gone through both of the
         # window's buffers, each catching up on the other's changes.
@@ -206,7 +220,7 @@ case $case in
           e2e_fail "$what: 10:31:02 never showed as the headless rendering; stderr: $(cat "$E2E_OUT/$name.err")"
         fi
       else
-        on_wayland "$name" "$display" env "${frozen[@]}" "$orvanta"
+        on_wayland "$name" "$display" env "${frozen[@]}" "${fonts[@]}" "$orvanta"
         pid=$E2E_PID
         # (Between outputs, the window is first committed at the density's scale and then
         # follows the output it entered; only the picture it settles on is checked.)
@@ -229,6 +243,31 @@ case $case in
         e2e_fail "$what: expected status 0 after SIG$signal, got $status: $(cat "$E2E_OUT/$name.err")"
       fi
     done
+    if [ "$case" = two-outputs ]; then
+      # Whatever the order of the first picture and the surface's enter events, every commit
+      # that changes the buffer scale of a surface with a picture carries a new whole one
+      # (weston sizes the surface by the buffer attached with the scale).
+      on_wayland requests "" env WAYLAND_DEBUG=client "${frozen[@]}" "$orvanta"
+      pid=$E2E_PID
+      origin >/dev/null || e2e_fail "scale requests: no window"
+      sleep 1
+      kill -TERM "$pid" 2>/dev/null
+      e2e_wait_exit "$pid" 5 || true
+      verdict=$(awk '
+        /create_surface\(new id wl_surface@/ && !surface { match($0, /wl_surface@[0-9]+/); surface = substr($0, RSTART, RLENGTH) "." }
+        !surface || index($0, "-> " surface) == 0 { next }
+        index($0, "set_buffer_scale(") { split($0, a, /[()]/); if (a[2] != scale) changed = 1; scale = a[2] }
+        index($0, "attach(wl_buffer@") { attached = 1 }
+        index($0, "damage_buffer(0, 0, ") { whole = 1 }
+        index($0, "commit()") {
+          if (changed && pictured && !(attached && whole)) { print "a scale change committed without a new whole picture: " $0; exit }
+          if (attached) pictured = 1
+          changed = attached = whole = 0; n++
+        }
+        END { if (!n) print "no commit of the window seen" }' "$E2E_OUT/requests.err")
+      [ -z "$verdict" ] && e2e_pass "every change of buffer scale is committed with a new whole picture" ||
+        e2e_fail "$verdict (WAYLAND_DEBUG in $E2E_OUT/requests.err)"
+    fi
     if [ "$case" = window ]; then
       # Desktops match the app id to the desktop entry's file name, org.orvanta.Orvanta.desktop.
       on_wayland app-id "" env WAYLAND_DEBUG=client "$orvanta"

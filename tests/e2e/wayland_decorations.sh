@@ -42,8 +42,8 @@ libfaketime=$(e2e_libfaketime)
 
 # cage runs the program as its one client; the status is written where cage cannot lose it.
 # The user's home is its runtime directory: fontconfig (libdecor's plugin) wants a cache
-# directory it may write.
-HOME=$runtime/xdg XDG_RUNTIME_DIR=$runtime/xdg WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
+# directory it may write, and the program a folder to save its window in.
+HOME=$runtime/xdg XDG_CONFIG_HOME=$runtime/xdg/config XDG_RUNTIME_DIR=$runtime/xdg WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 \
   setpriv --pdeathsig TERM "${as_user[@]}" cage "${server_side[@]}" -- env -u DISPLAY LD_PRELOAD="$libfaketime" \
   FAKETIME="2026-01-15 10:30:59" FAKETIME_DONT_FAKE_MONOTONIC=1 \
   sh -c '"$1" 2>"$2/orvanta.err"; echo $? >"$2/status"' sh "$orvanta" "$runtime/xdg" \

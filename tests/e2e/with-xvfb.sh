@@ -10,6 +10,8 @@
 # the script itself is killed outright, the server and the command get SIGTERM from the
 # kernel (pdeathsig).
 set -euo pipefail
+# shellcheck source=stopping.sh
+. "$(dirname "$0")/stopping.sh"
 
 usage() {
   echo "usage: with-xvfb.sh [--dpi N] [--depth D] [--size WxH] [--no-shm] [--second-screen] [--black-root] -- command args..." >&2
@@ -51,23 +53,11 @@ cleanup() {
     kill -TERM "$command_pid" 2>/dev/null || true
     wait "$command_pid" 2>/dev/null || true
   fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill -TERM "$xvfb_pid" 2>/dev/null || true
-    # Give it a moment to remove its socket and lock file, then make sure.
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_process "$xvfb_pid"  # a moment to remove its socket and lock file, then sure
   rm -rf "$workdir"
   exit "$status"
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+on_exit cleanup
 
 mkfifo "$workdir/displayfd"
 setpriv --pdeathsig TERM \

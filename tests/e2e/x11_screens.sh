@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The real orvanta on X servers unlike the usual one: a 16-bit screen, a server without
+# The real orvanta on X servers unlike the usual one: a 16-bit or a 30-bit screen, a server without
 # MIT-SHM, a desktop that sets Xft.dpi on the root window, a palette screen it cannot draw on.
 # Run under with-xvfb.sh with the server options of the case:
 #
 #   x11_screens.sh ORVANTA SNAPSHOT CASE
 #
-# CASE: depth16 | depth16-no-shm | no-shm | xft-dpi-120 | depth8 | huge-dpi | second-screen
+# CASE: depth16 | depth16-no-shm | depth30 | depth30-no-shm (deep colour, 10-10-10) | no-shm | xft-dpi-120 | wildcard-dpi-120 (*dpi) | depth8 | huge-dpi | second-screen
 # (DISPLAY=:N.1, 16 bits, with Xft.dpi 120 set for that screen alone) | big-resources (a
 # database of 6000 lines and 363 KB ending in Xft.dpi 192, loaded by xrdb) | cut-resources
 # (one whose Xft.dpi 120 line straddles the first 256 KiB a single request reads) |
@@ -23,9 +23,15 @@ echo "output in $E2E_OUT"
 dpi=96
 case "$case_name" in
   depth16 | depth16-no-shm) export E2E_FUZZ=4% ;;  # 5-6-5: each channel within 8 of 8 bits
+  # 10-10-10, read back at 16 bits: each channel within a fraction of one of 8 bits
+  depth30 | depth30-no-shm) export E2E_FUZZ=0.2% ;;
   xft-dpi-120)
     dpi=120
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.antialias:\t1\nXft.dpi:\t120\n')"
+    ;;
+  wildcard-dpi-120)  # a desktop database that sets it for every program
+    dpi=120
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf '*antialias:\t1\n*dpi:\t120\n')"
     ;;
   second-screen)
     export DISPLAY=$DISPLAY.1 E2E_FUZZ=4%

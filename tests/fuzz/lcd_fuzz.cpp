@@ -29,6 +29,7 @@
 #include "platform/model/failure.h"
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
+#include "platform/raster/testing.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
+#include "platform/raster/testing.h"
 
 namespace {
 

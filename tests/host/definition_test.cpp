@@ -360,6 +360,14 @@ TEST(Definitions, MalformedOnesAreRefusedWithOneLineNamingThePlace) {
       {"start-up position unknown", true,
        Edit(kForm, R"("StartUpPosition": 2)", R"("StartUpPosition": 4)"),
        "FormOrvanta: /StartUpPosition: 4 is out of range 0..3"},
+      {"window placed off every screen", true,
+       Edit(kForm, R"("StartUpPosition": 2)", R"("StartUpPosition": 0, "Left": 245761, "Top": 0)"),
+       "FormOrvanta: /Left: 245761 is out of range -245760..245760"},
+      {"window's top not a number", true,
+       Edit(kForm, R"("StartUpPosition": 2)", R"("StartUpPosition": 0, "Left": 0, "Top": "up")"),
+       "FormOrvanta: /Top: expected an integer, got \"up\""},
+      {"on top not a boolean", true, Edit(kForm, R"("StartUpPosition": 2)", R"("StartUpPosition": 2, "OnTop": 1)"),
+       "FormOrvanta: /OnTop: expected true or false, got 1"},
 
       // Colours.
       {"colour too short", false, Edit(kControl, R"("0x0000B880")", R"("0x00B880")"),

@@ -1,5 +1,5 @@
 // Loading a window: what it shows before it is mapped, system colours in a control's stored
-// definition, a window too large for the screen, a load that fails half way; and how quick
+// definition and the window's background following a change of them, a window too large for the screen, a load that fails half way; and how quick
 // presses are counted into clicks and double clicks.
 
 #include <gtest/gtest.h>
@@ -110,6 +110,19 @@ TEST_F(LoadTest, AStoredSystemColourFillsTheControlAtLoadResizeAndCls) {
   all_face("after Cls");
   app.RunFor(std::chrono::milliseconds(1));
   EXPECT_EQ(app.WindowPixels(form).at(10, 10), kButtonFace);
+}
+
+TEST_F(LoadTest, TheWindowsBackgroundFollowsTheSystemsColoursWhenTheSystemSaysTheyChanged) {
+  Application app(backend, MakeProject());
+  Form& form = app.LoadStartup();
+  raster::SetSystemColor(15, 0x00102030);
+  app.RunFor(std::chrono::milliseconds(1));
+  EXPECT_EQ(app.WindowPixels(form).at(0, 0), kButtonFace) << "before the system says so";
+  backend.Post(SystemColorsChange{});
+  app.RunFor(std::chrono::milliseconds(1));
+  EXPECT_EQ(app.WindowPixels(form).at(0, 0), 0x302010u);
+  EXPECT_EQ(backend.window(1).pixels.at(199, 99), 0x302010u) << "the whole window, presented";
+  raster::ResetSystemColors();
 }
 
 TEST_F(LoadTest, AWindowLargerThanAnyWindowSystemMapsFailsBeforeAnythingIsMade) {

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/model/names.h"
+
 namespace orv::host {
 namespace {
 
+using model::SameName;
 using model::Value;
 
 std::string Show(const PropertyBag& bag) {

@@ -28,6 +28,7 @@
 #include "platform/host/testing.h"
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
+#include "platform/raster/testing.h"
 
 namespace orv {
 

@@ -10,6 +10,7 @@
 
 #include "platform/raster/ModuleLCDComponent.h"
 #include "platform/raster/raster.h"
+#include "platform/raster/testing.h"
 #include "tests/raster/implementations.h"
 
 namespace orv::raster::test {

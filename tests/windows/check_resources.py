@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads Orvanta.exe's version block and icon group back with pefile and checks them against
 what the program must carry; the icon images must be orvanta.ico's, byte for byte; the
-manifest declares per-monitor DPI awareness. The versions are the build's (its version.txt).
+manifest declares system DPI awareness. The versions are the build's (its version.txt).
 
     check_resources.py ORVANTA_EXE ORVANTA_ICO VERSION_TEXT VERSION
 """
@@ -13,13 +13,19 @@ import pefile
 
 RT_ICON, RT_GROUP_ICON, RT_MANIFEST = 3, 14, 24
 STRINGS = {
+    "CompanyName": "the Orvanta authors",
+    "LegalCopyright": "Copyright (c) the Orvanta authors. MIT license.",
     "ProductName": "Orvanta",
     "FileDescription": "Orvanta",
     "InternalName": "Orvanta",
     "OriginalFilename": "Orvanta.exe",
 }
-# (width, height, colours) of images 30001, 30002, 30003.
-IMAGES = {30001: (32, 32, 2), 30002: (32, 32, 16), 30003: (16, 16, 16)}
+# (width, height, colours, bits) of images 30001 to 30008: 0 colours is 32 bits with alpha,
+# 0 pixels 256 (the last image, a PNG).
+IMAGES = {30001: (32, 32, 2, 1), 30002: (32, 32, 16, 4), 30003: (16, 16, 16, 4),
+          30004: (16, 16, 0, 32), 30005: (24, 24, 0, 32), 30006: (32, 32, 0, 32),
+          30007: (48, 48, 0, 32), 30008: (0, 0, 0, 32)}
+PNG = b"\x89PNG\r\n\x1a\n"
 VOS__WINDOWS32, VFT_APP = 0x4, 0x1
 
 failures = []
@@ -74,6 +80,15 @@ def mask_and_colours(image):
     return w, clear, indices
 
 
+def check_alpha(image_id, image):
+    """A 32-bit image: opaque but for its cut corners, which are clear."""
+    _, w, _, _, bits = struct.unpack_from("<IiiHH", image, 0)
+    alpha = [image[40 + 4 * i + 3] for i in range(w * w)]
+    corners = [alpha[0], alpha[w - 1], alpha[w * (w - 1)], alpha[w * w - 1]]
+    check(set(alpha) == {0, 255} and corners == [0, 0, 0, 0] and alpha.count(0) < w * w // 8,
+          "image %d has alpha: opaque, its corners clear (%d clear pixels)" % (image_id, alpha.count(0)))
+
+
 def manifest_settings(data):
     """{local tag name: text} of the manifest's windowsSettings, and its supportedOS ids."""
     root = ET.fromstring(data)
@@ -108,7 +123,7 @@ def main():
             for var in info.Var:
                 translations.append(var.entry.get(b"Translation"))
     check(list(tables) == ["040904B0"], "one string table, \"040904B0\": %s" % list(tables))
-    check(tables.get("040904B0") == STRINGS, "its six strings: %s" % tables.get("040904B0"))
+    check(tables.get("040904B0") == STRINGS, "its eight strings: %s" % tables.get("040904B0"))
     check(translations == ["0x0409 0x04b0"], "translation US English, code page 1200: %s" % translations)
     fixed = pe.VS_FIXEDFILEINFO[0]
     versions = (fixed.FileVersionMS, fixed.FileVersionLS, fixed.ProductVersionMS, fixed.ProductVersionLS)
@@ -129,15 +144,22 @@ def main():
     group = groups.get(1, b"")
     if len(group) >= 6:
         _, kind, count = struct.unpack_from("<HHH", group, 0)
-        check(kind == 1 and count == 3, "the group lists three icon images")
+        check(kind == 1 and count == len(IMAGES), "the group lists %d icon images" % len(IMAGES))
         for k in range(min(count, len(expected))):
             w, h, colours, _, planes, bits, size, image_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * k)
-            want_w, want_h, want_colours = IMAGES.get(image_id, (0, 0, 0))
+            want = IMAGES.get(image_id, (-1, -1, -1, -1))
             ew, eh, ecolours, ebytes = expected[k]
-            check((w, h, colours) == (want_w, want_h, want_colours) == (ew, eh, ecolours),
-                  "entry %d: image %d, %d x %d in %d colours" % (k, image_id, w, h, colours))
+            check((w, h, colours, bits) == want and (w or 256, h or 256, colours) == (ew, eh, ecolours),
+                  "entry %d: image %d, %d x %d, %d colours, %d bits" % (k, image_id, w or 256, h or 256,
+                                                                      colours, bits))
             check(icons.get(image_id) == ebytes and size == len(ebytes),
                   "image %d is orvanta.ico's image %d byte for byte" % (image_id, k + 1))
+            if ebytes.startswith(PNG):
+                check(w == 0, "image %d is the 256 pixel PNG" % image_id)
+                continue
+            if bits == 32:
+                check_alpha(image_id, ebytes)
+                continue
             # The corners are cut: transparent in the AND mask, black (XOR nothing) beneath.
             w, clear, indices = mask_and_colours(ebytes)
             corners = {(0, 0), (w - 1, 0), (0, w - 1), (w - 1, w - 1)}
@@ -149,9 +171,9 @@ def main():
     check(list(manifests) == [1], "one manifest, number 1: %s" % list(manifests))
     if 1 in manifests:
         settings, systems = manifest_settings(manifests[1])
-        check(settings.get("dpiAwareness", "").startswith("PerMonitorV2")
-              and settings.get("dpiAware") == "true/pm",
-              "per-monitor v2 DPI awareness (per-monitor before Windows 10 1703): %s" % settings)
+        # The program reads one DPI at start and does not follow WM_DPICHANGED.
+        check(settings == {"dpiAware": "true", "dpiAwareness": "system"},
+              "system DPI awareness, not per-monitor: %s" % settings)
         check("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}" in systems,
               "Windows 10 and 11 among the supported systems: %s" % systems)
     if failures:

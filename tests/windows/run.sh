@@ -73,6 +73,21 @@ for t in "$win"/tests/windows/*_tests.exe; do
 done
 
 # --- saving a definition through the platform's replacing move --------------------------
+# A named zone needs the ICU of Windows 10 version 1903 and later (icu.dll); without it (Wine)
+# every named zone is a bad value, saying so, and the user's zone still works.
+if wine_run zones 60 wine "$win/tests/windows/zone_probe.exe" Asia/Tokyo Mars/Olympus_Mons; then
+  zones=$(tr -d '\r' <"$E2E_OUT/zones.out" | paste -sd,)
+  without="bad: named time zones need Windows 10 version 1903 or later (icu.dll)"
+  case "$zones" in
+    "user "[0-2][0-9]:[0-5][0-9]",Asia/Tokyo 21:00,Mars/Olympus_Mons bad: no such zone in the zone database" |\
+      "user "[0-2][0-9]:[0-5][0-9]",Asia/Tokyo $without,Mars/Olympus_Mons $without")
+      e2e_pass "named zones: $zones" ;;
+    *) e2e_fail "named zones: $zones; $(cat "$E2E_OUT/zones.err")" ;;
+  esac
+else
+  e2e_fail "zone_probe: $(cat "$E2E_OUT/zones.err")"
+fi
+
 saved=$E2E_OUT/saved/FormOrvanta.json
 mkdir -p "$(dirname "$saved")"
 echo old >"$saved"
@@ -186,6 +201,145 @@ for dpi in 96 120; do
     e2e_fail "no window at $dpi DPI: $(cat "$E2E_OUT/orvanta-$dpi.err")"
   fi
   [ -s "$E2E_OUT/orvanta-$dpi.err" ] && e2e_fail "orvanta.exe wrote: $(cat "$E2E_OUT/orvanta-$dpi.err")"
+done
+
+# --- a second instance cascades -------------------------------------------------------------
+wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { print x, $NF }'; }
+e2e_start cascade-first wine "$win/app/orvanta.exe"
+first_pid=$E2E_PID
+if first=$(e2e_wait_for_window Orvanta 30); then
+  e2e_start cascade-second wine "$win/app/orvanta.exe"
+  second_pid=$E2E_PID
+  second=""
+  for _ in $(seq 300); do
+    for id in $(xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null); do
+      [ "$id" != "$first" ] && second=$id
+    done
+    [ -n "$second" ] && break
+    sleep 0.1
+  done
+  if [ -n "$second" ]; then
+    read -r x1 y1 <<<"$(corner "$first")"
+    read -r x2 y2 <<<"$(corner "$second")"
+    [ $((x2 - x1)) -gt 0 ] && [ $((x2 - x1)) -eq $((y2 - y1)) ] &&
+      e2e_pass "a second instance opens $((x2 - x1)) pixels down and right of the first" ||
+      e2e_fail "the second instance opens at $x2,$y2, the first at $x1,$y1"
+    e2e_close_window "$second"
+  else
+    e2e_fail "no second window: $(cat "$E2E_OUT/cascade-second.err")"
+    kill "$second_pid" 2>/dev/null
+  fi
+  e2e_close_window "$first"
+  e2e_wait_exit "$second_pid" 15 >/dev/null 2>&1
+else
+  e2e_fail "no window: $(cat "$E2E_OUT/cascade-first.err")"
+  kill "$first_pid" 2>/dev/null
+fi
+e2e_wait_exit "$first_pid" 15 >/dev/null 2>&1
+
+# --- system colours changed while it runs ---------------------------------------------------
+e2e_start syscolors wine "$win/tests/windows/click_probe.exe" --button-face
+pid=$E2E_PID
+if window=$(e2e_wait_for_window Clicks 30) && e2e_wait_for_line "$E2E_OUT/syscolors.out" '^set' 10; then
+  # Below the clock: the window's background, the button face.
+  background() {
+    import -silent -window "$window" png:- |
+      convert - -format '%[fx:int(255*p{2,100}.r)],%[fx:int(255*p{2,100}.g)],%[fx:int(255*p{2,100}.b)]' info:
+  }
+  shown=""
+  for _ in $(seq 50); do
+    shown=$(background)
+    [ "$shown" = "16,32,48" ] && break
+    sleep 0.1
+  done
+  [ "$shown" = "16,32,48" ] &&
+    e2e_pass "a new button face (WM_SYSCOLORCHANGE) is the window's background at once" ||
+    e2e_fail "the background is $shown after the button face became 16,32,48"
+  e2e_close_window "$window"
+else
+  e2e_fail "click_probe --button-face: $(cat "$E2E_OUT/syscolors.err")"
+  kill "$pid" 2>/dev/null
+fi
+e2e_wait_exit "$pid" 15 >/dev/null 2>&1
+
+# --- the command line ------------------------------------------------------------------------
+exe=$win/app/orvanta.exe
+wine_run version 60 wine "$exe" --version
+[ $? = 0 ] && [ "$(head -1 "$E2E_OUT/version.out" | tr -d '\r')" = "Orvanta $(head -1 "$win/version.txt")" ] &&
+  e2e_pass "--version on standard output, status 0" ||
+  e2e_fail "--version: $(cat "$E2E_OUT/version.out" "$E2E_OUT/version.err")"
+wine_run help 60 wine "$exe" --help
+[ $? = 0 ] && grep -q -- '--zoom=N' "$E2E_OUT/help.out" && grep -qF '%APPDATA%\orvanta\Orvanta.json' "$E2E_OUT/help.out" &&
+  e2e_pass "--help lists the options and the saved file, status 0" ||
+  e2e_fail "--help: $(cat "$E2E_OUT/help.out" "$E2E_OUT/help.err")"
+for bad in --zoom=0 --foreground=red --position=1 --zone=Mars/Base --format=%Q --frobnicate; do
+  wine_run bad 60 wine "$exe" "$bad"
+  status=$?
+  err=$(tr -d '\r' <"$E2E_OUT/bad.err")
+  [ "$status" = 2 ] && [ "$(wc -l <<<"$err")" = 2 ] && [[ $(head -1 <<<"$err") == "orvanta: "*"${bad#*=}"* ]] &&
+    [ "$(tail -1 <<<"$err")" = "Try 'orvanta --help' for more information." ] &&
+    e2e_pass "$bad: \"$(head -1 <<<"$err")\", status 2" || e2e_fail "$bad: status $status: $err"
+done
+
+# Started as a shortcut starts it, with no standard handles and no console: a message box,
+# and the same status. A failed start too: at 480 DPI a window 16 times the size is larger
+# than any window system maps.
+wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 480
+for run in "--version:0" "--frobnicate:2" "--zoom=16 --defaults:1"; do
+  option=${run%:*} want=${run#*:}
+  # shellcheck disable=SC2086
+  wine start /wait /unix "$exe" $option >"$E2E_OUT/box.out" 2>&1 &
+  pid=$!
+  box=
+  for _ in $(seq 150); do
+    box=$(xdotool search --onlyvisible --name '^Orvanta$' 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] && xdotool key --window "$box" Return
+  status=0
+  e2e_wait_exit "$pid" 20 || status=$?
+  [ -n "$box" ] && [ "$status" = "$want" ] && e2e_pass "$option without a console: a message box, status $want" ||
+    e2e_fail "$option without a console: box \"$box\", status $status: $(cat "$E2E_OUT/box.out")"
+done
+wine_run too-large 60 wine "$exe" --zoom=16 --defaults
+status=$?
+err=$(tr -d '\r' <"$E2E_OUT/too-large.err")
+[ "$status" = 1 ] && [[ $err == "orvanta: cannot open a window: a window of "*" is larger than any window system maps"* ]] &&
+  e2e_pass "a failed start with a standard error: one line, status 1: $err" ||
+  e2e_fail "a failed start: status $status: $err"
+
+# --- the choices: zoomed, placed and on top, saved in the application-data folder -------------
+wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96
+appdata=$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')")
+saved=$appdata/orvanta/Orvanta.json
+rm -f "$saved"
+convert "$E2E_OUT/expected-96.png" -sample 200% "$E2E_OUT/expected-zoom-2.png"
+for run in "chosen:--zoom=2 --position=40,30 --on-top" "restored:"; do
+  name=${run%%:*}
+  # shellcheck disable=SC2086
+  e2e_start "$name" faketime -f '2026-01-15 10:30:59' wine "$exe" ${run#*:}
+  pid=$E2E_PID
+  if window=$(e2e_wait_for_window Orvanta 30); then
+    e2e_expect_window_image "$window" "$E2E_OUT/expected-zoom-2.png" "$E2E_OUT/$name.png" 10 &&
+      e2e_pass "$name: the window is 530 x 224, the usual picture with each pixel a 2 x 2 block" ||
+      e2e_fail "$name: the window is not the zoomed picture"
+    e2e_close_window "$window"
+    e2e_wait_exit "$pid" 15 || e2e_fail "$name: not closed with status 0"
+  else
+    kill "$pid" 2>/dev/null
+    e2e_fail "$name: no window: $(cat "$E2E_OUT/$name.err")"
+  fi
+  [ -s "$E2E_OUT/$name.err" ] && e2e_fail "$name: orvanta.exe wrote: $(cat "$E2E_OUT/$name.err")"
+  if [ "$name" = chosen ]; then
+    tr -d ' \r' <"$saved" >"$E2E_OUT/saved.json" 2>/dev/null
+    grep -q '"StartUpPosition":0' "$E2E_OUT/saved.json" && grep -q '"Left":600' "$E2E_OUT/saved.json" &&
+      grep -q '"Top":450' "$E2E_OUT/saved.json" && grep -q '"OnTop":true' "$E2E_OUT/saved.json" &&
+      grep -A2 '"Key":"Zoom"' "$E2E_OUT/saved.json" | grep -q '"Value":2' &&
+      e2e_pass "closing saves the place (40,30: Left 600, Top 450), on top and the zoom in %APPDATA%\\orvanta" ||
+      e2e_fail "the saved window $saved: $(cat "$saved" 2>&1)"
+  fi
 done
 
 e2e_finish

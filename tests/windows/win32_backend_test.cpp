@@ -57,6 +57,32 @@ TEST_F(Win32BackendTest, TheClientAreaIsTheSizeAskedForInAFixedFrame) {
   EXPECT_TRUE(IsWindowVisible(hwnd_));
 }
 
+// A window placed and kept on top: its frame's corner where asked, told back as the window
+// moves, and HWND_TOPMOST; none once it is gone.
+TEST_F(Win32BackendTest, AWindowOpensWherePlacedOnTopAndTellsWhereItIs) {
+  EXPECT_EQ(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "not asked for";
+  host::WindowRequest request;
+  request.caption = "Placed";
+  request.client_width = 200;
+  request.client_height = 30;
+  request.position = host::PixelPoint{40, 30};
+  request.on_top = true;
+  const host::WindowId placed = backend_.OpenWindow(request);
+  HWND hwnd = FindWindowW(L"OrvantaWindow", L"Placed");
+  ASSERT_NE(hwnd, nullptr);
+  backend_.ShowWindow(placed);
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  EXPECT_NE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 70, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  Drain();
+  EXPECT_EQ(backend_.WindowPosition(placed), (host::PixelPoint{70, 90}));
+  backend_.CloseWindow(placed);
+  EXPECT_FALSE(backend_.WindowPosition(placed).has_value());
+}
+
 TEST_F(Win32BackendTest, MetricsAreTheSystemsLogicalDpiInTwips) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);

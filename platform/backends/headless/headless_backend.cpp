@@ -17,6 +17,7 @@ host::WindowId HeadlessBackend::OpenWindow(const host::WindowRequest& request) {
   if (!fail_open_.empty()) throw std::runtime_error(fail_open_);
   Window w;
   w.request = request;
+  if (request.position && abilities_.place) w.position = *request.position;
   w.pixels.width = request.client_width;
   w.pixels.height = request.client_height;
   w.pixels.pixels.assign(static_cast<std::size_t>(request.client_width) *
@@ -31,6 +32,12 @@ void HeadlessBackend::ShowWindow(host::WindowId window) {
 }
 
 void HeadlessBackend::CloseWindow(host::WindowId window) { windows_.at(window).open = false; }
+
+std::optional<host::PixelPoint> HeadlessBackend::WindowPosition(host::WindowId window) {
+  const Window& w = windows_.at(window);
+  if (!w.open || !abilities_.place) return std::nullopt;
+  return w.position;
+}
 
 void HeadlessBackend::Present(host::WindowId window, const raster::Surface& pixels,
                               host::PixelRect changed) {

@@ -23,6 +23,8 @@ class HeadlessBackend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  Abilities WindowAbilities() const override { return abilities_; }
+  std::optional<host::PixelPoint> WindowPosition(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return now_; }
@@ -53,6 +55,9 @@ class HeadlessBackend : public host::Backend {
   void DoubleClick(host::WindowId window, int x, int y);
   void Post(host::Event event) { events_.push_back(std::move(event)); }
   void RequestClose(host::WindowId window) { Post(host::CloseRequest{window}); }
+  // The window moved, as a user drags it; and what the window system lets a client do.
+  void Move(host::WindowId window, host::PixelPoint to) { windows_.at(window).position = to; }
+  void SetAbilities(Abilities abilities) { abilities_ = abilities; }
 
   struct Window {
     host::WindowRequest request;
@@ -60,6 +65,7 @@ class HeadlessBackend : public host::Backend {
     int presents = 0;
     int presents_before_shown = -1;  // presents made before ShowWindow; -1 while unmapped
     host::PixelRect last_changed;
+    host::PixelPoint position;  // the request's, else the screen's corner
     bool open = true;
   };
   const Window& window(host::WindowId id) const { return windows_.at(id); }
@@ -76,6 +82,7 @@ class HeadlessBackend : public host::Backend {
   WindowTable<Window> windows_;
   std::optional<std::string> time_text_;
   std::string fail_open_;
+  Abilities abilities_;
   int waits_ = 0;
 };
 

@@ -41,13 +41,6 @@ void Install(int signal, struct sigaction* old) {
 
 StopSignals::StopSignals() {
   g_connected = 0;
-  if (g_read_fd < 0) {
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-      g_read_fd = fds[0];
-      g_write_fd = fds[1];
-    }
-  }
   if (!g_installed) {
     g_installed = true;
     Install(SIGINT, &g_old_int);
@@ -64,7 +57,16 @@ StopSignals::~StopSignals() {
   g_installed = false;
 }
 
+// The pipe only once connected: made before, it could take the descriptor the connection
+// lacks, and a higher descriptor limit would fail where a lower one starts.
 void StopSignals::Connected() {
+  if (g_read_fd < 0) {
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      g_read_fd = fds[0];
+      g_write_fd = fds[1];
+    }
+  }
   connected_ = true;
   g_connected = 1;
   if (g_read_fd >= 0 || masked_) return;

@@ -1,7 +1,8 @@
 #pragma once
 // SIGINT and SIGTERM as a request to stop, seen through an fd a wait can poll.
-//   does:    handlers that set a flag and write a byte to a non-blocking self-pipe (a burst
-//            of signals fills it and is absorbed); Take() reads the pipe and the flag.
+//   does:    handlers that set a flag and write a byte to a non-blocking self-pipe, made once
+//            connected (a burst of signals fills it and is absorbed); Take() reads the pipe
+//            and the flag.
 //            Until Connected() the handlers end the process at once with 128 + the signal
 //            (a display that never answers must not hold it); a signal ignored at start stays
 //            ignored.

@@ -1,12 +1,16 @@
 #include "platform/backends/posix/wait.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
-#include <iterator>
+#include <utility>
 
 namespace orv::backends::posix {
 namespace {
@@ -32,17 +36,49 @@ int DeadlineTimer(std::chrono::steady_clock::time_point deadline) {
   return timerfd_settime(fd, TFD_TIMER_ABSTIME, &at, nullptr) == 0 ? fd : -1;
 }
 
+// The kernel refuses a ppoll of more entries than the descriptor limit, which anyone may
+// lower while we run (prlimit): then only the first entries are polled, in order of need.
+nfds_t PollableEntries(nfds_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return wanted;
+  return static_cast<nfds_t>(limit.rlim_cur);
+}
+
+// A wait that cannot poll the pipe holds the stop signals until ppoll lets them in, so
+// that one coming just before it interrupts it instead of lying unseen in the pipe.
+class HeldStops {
+ public:
+  HeldStops() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &stops, &old_) != 0) return;
+    held_ = true;
+    open_ = old_;
+    sigdelset(&open_, SIGINT);
+    sigdelset(&open_, SIGTERM);
+    mask_ = &open_;
+  }
+  ~HeldStops() {
+    if (held_) sigprocmask(SIG_SETMASK, &old_, nullptr);
+  }
+  HeldStops(const HeldStops&) = delete;
+  HeldStops& operator=(const HeldStops&) = delete;
+  const sigset_t* mask() const { return mask_; }
+
+ private:
+  bool held_ = false;
+  sigset_t old_{}, open_{};
+  const sigset_t* mask_ = nullptr;
+};
+
 }  // namespace
 
 Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
                  std::optional<std::chrono::steady_clock::time_point> deadline,
                  Watched watched) {
   Woken woken;
-  // Without the pipe, a signal taken before the wait would otherwise sleep through it.
-  if (signals.fd() < 0 && signals.Take()) {
-    woken.stop = true;
-    return woken;
-  }
   timespec timeout{};
   int timer = -1;
   if (deadline) {
@@ -54,27 +90,71 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
     timer = DeadlineTimer(*deadline);
     timeout = ToTimespec(left);
   }
-  pollfd fds[] = {
-      {connection, POLLIN, 0},
-      {signals.fd(), POLLIN, 0},
-      {clock.fd(), POLLIN, 0},
-      {timer, POLLIN, 0},
-      {watched.fd, watched.events, 0},
+  // Only the descriptors there are, so that every entry polled counts.
+  enum Role { kConnection, kStop, kClock, kTimer, kWatched };
+  struct Entry {
+    int fd;
+    short events;
+    Role role;
   };
-  const int ready = ppoll(fds, std::size(fds), deadline ? &timeout : nullptr, signals.WaitMask());
-  if (ready < 0) {  // EINTR: a signal, whose byte is in the pipe or, without one, the flag
-    woken.stop = signals.fd() < 0 && signals.Take();
+  pollfd fds[5];
+  Role roles[5];
+  nfds_t count = 0;
+  for (const Entry& e : {Entry{connection, POLLIN, kConnection}, Entry{signals.fd(), POLLIN, kStop},
+                         Entry{clock.fd(), POLLIN, kClock}, Entry{timer, POLLIN, kTimer},
+                         Entry{watched.fd, watched.events, kWatched}}) {
+    if (e.fd < 0) continue;
+    fds[count] = {e.fd, e.events, 0};
+    roles[count++] = e.role;
+  }
+  const nfds_t polled = PollableEntries(count);
+  const bool pipe_polled = std::find(roles, roles + polled, kStop) != roles + polled;
+  std::optional<HeldStops> held;
+  if (!pipe_polled && signals.WaitMask() == nullptr) held.emplace();
+  const sigset_t* mask = held ? held->mask() : signals.WaitMask();
+  // A signal taken before the wait would otherwise sleep through it.
+  if (!pipe_polled && signals.Take()) {
+    woken.stop = true;
+    return woken;
+  }
+  const int ready = ppoll(fds, polled, deadline ? &timeout : nullptr, mask);
+  if (ready < 0) {
+    if (errno != EINTR) {
+      // Not a signal but a call the kernel will not make now: sleep, still open to the
+      // signals, rather than spin on it; the next wait tries again.
+      timespec pause{0, 100000000};
+      if (deadline && (timeout.tv_sec == 0 && timeout.tv_nsec < pause.tv_nsec)) pause = timeout;
+      ppoll(nullptr, 0, &pause, mask);
+    }
+    woken.stop = signals.Take();  // the byte in the pipe or, without one, the flag
     return woken;
   }
   if (ready == 0) {
     woken.deadline = true;
     return woken;
   }
-  woken.connection = fds[0].revents != 0;
-  woken.stop = (fds[1].revents & POLLIN) != 0 && signals.Take();
-  woken.clock_step = (fds[2].revents & POLLIN) != 0 && clock.Stepped();
-  woken.watched = fds[4].revents != 0;
-  if ((fds[3].revents & POLLIN) != 0) {
+  bool timer_fired = false;
+  for (nfds_t i = 0; i < polled; ++i) {
+    const short revents = fds[i].revents;
+    switch (roles[i]) {
+      case kConnection:
+        woken.connection = revents != 0;
+        break;
+      case kStop:
+        woken.stop = (revents & POLLIN) != 0 && signals.Take();
+        break;
+      case kClock:
+        woken.clock_step = (revents & POLLIN) != 0 && clock.Stepped();
+        break;
+      case kTimer:
+        timer_fired = (revents & POLLIN) != 0;
+        break;
+      case kWatched:
+        woken.watched = revents != 0;
+        break;
+    }
+  }
+  if (timer_fired) {
     std::uint64_t expirations = 0;
     [[maybe_unused]] const auto n = ::read(timer, &expirations, sizeof expirations);
     // Anything else first: the next wait finds the deadline passed.

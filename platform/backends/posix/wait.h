@@ -3,7 +3,10 @@
 // pipe, the clock-step timer and a timer at the deadline (absolute on the monotonic clock, so
 // a stopped and continued process wakes at once once it passed), until the deadline to the
 // nanosecond (or, without one, until something comes), and what woke it. Without the pipe
-// the stop signals interrupt the ppoll itself (StopSignals::WaitMask).
+// the stop signals interrupt the ppoll itself (StopSignals::WaitMask). Only the descriptors
+// there are, and no more than the descriptor limit allows (it may be lowered while the
+// program runs): the pipe left out, the signals are held until the ppoll lets them in. A
+// ppoll the kernel refuses is a short sleep open to the signals, never a spin.
 
 #include <chrono>
 #include <optional>

@@ -74,7 +74,7 @@ void Buffers::Write(const raster::Surface& pixels, host::PixelRect rect) {
   }
   stale_[slot] = {};
   stale_[1 - slot] = Union(stale_[1 - slot], rect);
-  drafted_ = true;
+  drafted_ = Union(drafted_, rect);
 }
 
 wl_buffer* Buffers::Swap() {
@@ -84,12 +84,28 @@ wl_buffer* Buffers::Swap() {
   if (shown_ != nullptr) wl_buffer_destroy(shown_);
   shown_ = fresh;
   shown_slot_ = slot;
-  drafted_ = false;
+  drafted_ = {};
   return fresh;
 }
 
-wl_buffer* Buffers::Latest() {
-  return drafted_ || shown_ == nullptr ? Swap() : shown_;
+wl_buffer* Buffers::Whole() {
+  const int slot = Draft();
+  const host::PixelRect lack = stale_[slot];
+  if (shown_ != nullptr && !lack.empty()) {
+    const std::int32_t x0 = std::max(lack.x, 0), y0 = std::max(lack.y, 0);
+    const std::int32_t x1 = std::min(lack.x + lack.width, width_);
+    const std::int32_t y1 = std::min(lack.y + lack.height, height_);
+    const std::uint8_t* from = data_ + size_ * static_cast<std::size_t>(shown_slot_);
+    std::uint8_t* to = data_ + size_ * static_cast<std::size_t>(slot);
+    for (std::int32_t y = y0; y < y1 && x0 < x1; ++y) {
+      const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(x0)) *
+                      4;
+      std::memcpy(to + at, from + at, static_cast<std::size_t>(x1 - x0) * 4);
+    }
+    stale_[slot] = {};
+  }
+  return Swap();
 }
 
 }  // namespace orv::backends::wayland

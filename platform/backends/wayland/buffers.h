@@ -6,8 +6,8 @@
 // replaces it, as wl_surface.attach allows while its storage stays untouched: so the
 // compositor never has a buffer to release, and sends nothing back for a present.
 //   does:    Write copies a rectangle of the host's pixels into the slot not on screen; Swap
-//            makes that slot's buffer the one to attach; Latest gives the whole picture
-//            again for a surface that was unmapped.
+//            makes that slot's buffer the one to attach; Whole gives a new buffer of the whole
+//            picture (for a surface mapped anew, or at a new scale).
 //   doesn't: know of surfaces or scales.
 
 #include <wayland-client.h>
@@ -28,12 +28,14 @@ class Buffers {
   Buffers& operator=(const Buffers&) = delete;
 
   void Write(const raster::Surface& pixels, host::PixelRect rect);
+  // What was written since the last Swap, to damage with it; empty when nothing was.
+  host::PixelRect Drafted() const { return drafted_; }
   // The buffer of what was written, to attach and commit at once; the one it replaces is
   // destroyed (the caller commits before writing again).
   wl_buffer* Swap();
-  // The buffer of the whole picture as last written, for a surface mapped anew: the one on
-  // screen, unless something was written since (then Swap's).
-  wl_buffer* Latest();
+  // Swap's, the slot first caught up from the one on screen: the whole picture as last
+  // written, in a buffer the compositor has not seen.
+  wl_buffer* Whole();
 
  private:
   int Draft() const { return shown_slot_ == 0 ? 1 : 0; }
@@ -47,7 +49,7 @@ class Buffers {
   host::PixelRect stale_[2];  // what each slot lacks of the host's picture
   wl_buffer* shown_ = nullptr;
   int shown_slot_ = -1;
-  bool drafted_ = false;  // written since the last Swap
+  host::PixelRect drafted_;  // written since the last Swap
 };
 
 }  // namespace orv::backends::wayland

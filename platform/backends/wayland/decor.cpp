@@ -1,8 +1,11 @@
 #include "platform/backends/wayland/decor.h"
 
+#include <dirent.h>
 #include <libdecor.h>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/backends/wayland/registry.h"
 
@@ -18,6 +21,17 @@ void DecorError(libdecor*, libdecor_error, const char* message) {
 
 libdecor_interface decor_interface = {DecorError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
+bool HoldsPlugin(const char* folder) {
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::string_view(e->d_name).ends_with(".so")) found = true;
+  }
+  ::closedir(dir);
+  return found;
+}
+
 }  // namespace
 
 Decor::~Decor() {
@@ -25,8 +39,19 @@ Decor::~Decor() {
   if (decor_error == &error_) decor_error = nullptr;
 }
 
+// libdecor takes an empty LIBDECOR_PLUGIN_DIR for a folder of no plugins; empty is unset.
+// Where it finds none it says so on stderr and decorates nothing: a window with no title bar
+// and no close button. So a folder it is pointed at must hold a plugin (a .so).
 libdecor* Decor::Get() {
   if (decor_ != nullptr) return decor_;
+  if (const char* dir = std::getenv("LIBDECOR_PLUGIN_DIR"); dir != nullptr) {
+    if (*dir == '\0') {
+      unsetenv("LIBDECOR_PLUGIN_DIR");
+    } else if (!HoldsPlugin(dir)) {
+      throw std::runtime_error(std::string("libdecor has no decorations: LIBDECOR_PLUGIN_DIR=") +
+                               dir + " holds no plugin (" + registry_.name() + ")");
+    }
+  }
   error_.clear();
   decor_error = &error_;
   decor_ = libdecor_new(registry_.display(), &decor_interface);

@@ -15,6 +15,8 @@
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
+#include "platform/backends/posix/waiting_notice.h"
+
 namespace orv::backends::wayland {
 namespace {
 
@@ -66,13 +68,20 @@ Registry::Registry() {
   }
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
-    throw std::runtime_error("cannot connect to the Wayland display " + name_ + ": " +
-                             std::strerror(errno));
+    // A display named by a path alone needs no runtime folder (nor does WAYLAND_SOCKET).
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool no_folder = (runtime == nullptr || *runtime == '\0') && name_[0] != '/' &&
+                           std::getenv("WAYLAND_SOCKET") == nullptr;
+    throw std::runtime_error(
+        "cannot connect to the Wayland display " + name_ + ": " +
+        (no_folder ? std::string("XDG_RUNTIME_DIR is not set") : std::strerror(errno)));
   }
   static const wl_registry_listener listener = {Global, GlobalRemove};
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
   // The globals, then what the outputs say of themselves.
+  const posix::WaitingNotice notice("the Wayland compositor " + name_ + " to answer",
+                                    std::chrono::seconds(5));
   if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
     const std::string why = Broken();
     Close();
@@ -117,6 +126,8 @@ std::string Registry::Broken() const {
           (interface != nullptr ? interface->name : "the display");
   } else if (error == EPIPE || error == ECONNRESET) {
     why = "the compositor closed the connection";
+  } else if (error == EAGAIN) {  // libwayland's buffer of requests overflowed
+    why = "the compositor stopped reading requests (the connection is full)";
   } else {
     why = std::strerror(error);
   }

@@ -2,8 +2,6 @@
 // to the deadline. Events are read only between prepare_read and read_events, so nothing
 // that arrived is left unread in the socket while we sleep.
 
-#include <cerrno>
-
 #include "platform/backends/posix/wait.h"
 #include "platform/backends/wayland/registry.h"
 #include "platform/backends/wayland/wayland_backend.h"
@@ -26,11 +24,9 @@ host::WaitResult WaylandBackend::Wait(std::optional<host::Clock::time_point> dea
       wl_display_dispatch_pending(display);
       continue;  // what was queued may have been an event for the host
     }
-    // A full socket (EAGAIN) is flushed on the next round; a broken one shows above.
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display);
-      continue;
-    }
+    // A full socket (EAGAIN) is flushed on the next round. A broken one (EPIPE) is read:
+    // libwayland marks the display broken on a failed read, never on a failed flush.
+    wl_display_flush(display);
     const posix::Woken woken =
         posix::WaitForAny(wl_display_get_fd(display), signals_, *clock_, deadline, watched_);
     if (woken.connection) {

@@ -1,20 +1,24 @@
 #pragma once
 // Real windows on a Wayland compositor, through libwayland-client, libdecor and wl_shm.
-//   does:    fixed-size toplevels (window.h: decorations, the first picture, the scale) whose
-//            app id is the program's; each present copies exactly the rectangle given into a
-//            shared-memory buffer, attaches it, damages that rectangle and commits
-//            (buffers.h: the compositor sends nothing back for it); twips per pixel at
-//            96 DPI times the largest output scale, so a scale of 2 is 192 DPI; left,
-//            middle and right presses and releases with the click count of posix/clicks.h
-//            (pointer.h); the close button or the compositor's
-//            close as CloseRequest; SIGINT and SIGTERM as a CloseRequest for every window,
-//            ending the process while it connects; a set wall clock as ClockStep; the
-//            compositor gone as DisplayLost. One poll over the display's fd, the stop
-//            signals' pipe and the clock-step timer, to the deadline. No threads of its own,
-//            no GL.
-//   doesn't: keys, motion events, the wheel, icons (Wayland has no way to set one: the app
-//            id names the desktop entry), placement (the compositor places windows), or
-//            print: libwayland's own messages are silenced, the host prints DisplayLost.
+//   does:
+//   - fixed-size toplevels whose app id is the program's (window.h: decorations, the first
+//     picture, the scale)
+//   - a present copies exactly the rectangle given into a shared-memory buffer, attaches it,
+//     damages that rectangle and commits (buffers.h: the compositor sends nothing back)
+//   - twips per pixel at 96 DPI times the largest output scale: a scale of 2 is 192 DPI
+//   - left, middle and right presses and releases, with posix/clicks.h's count (pointer.h)
+//   - the close button or the compositor's close as CloseRequest
+//   - SIGINT and SIGTERM as a CloseRequest for every window; they end the process while it
+//     connects
+//   - a set wall clock as ClockStep; the compositor gone as DisplayLost
+//   - one poll over the display's fd, the stop signals' pipe and the clock-step timer, to the
+//     deadline; no threads of its own, no GL
+//   doesn't:
+//   - keys, motion events, the wheel
+//   - icons (Wayland has no way to set one: the app id names the desktop entry)
+//   - placement or staying on top (the compositor places windows, keeps where they are to
+//     itself, and offers no way to stay on top)
+//   - print: libwayland's own messages are silenced, the host prints DisplayLost
 
 #include <deque>
 #include <memory>
@@ -49,6 +53,9 @@ class WaylandBackend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  // The compositor places windows and keeps their places to itself; no protocol keeps one
+  // on top.
+  Abilities WindowAbilities() const override { return {false, false}; }
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }

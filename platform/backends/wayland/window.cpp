@@ -45,6 +45,7 @@ Window::Window(Registry& registry, Decor& decor, const host::WindowRequest& requ
 }
 
 Window::~Window() {
+  DropFrame();
   if (frame_ != nullptr) libdecor_frame_unref(frame_);
   DropToplevel();
   if (fractional_scale_ != nullptr) wp_fractional_scale_v1_destroy(fractional_scale_);
@@ -105,11 +106,39 @@ void Window::Show() {
 
 void Window::Present(const raster::Surface& pixels, host::PixelRect rect) {
   buffers_->Write(pixels, rect);
-  if (!configured_) return;  // the first configure attaches it
-  wl_surface_attach(surface_, buffers_->Swap(), 0, 0);
-  wl_surface_damage_buffer(surface_, rect.x, rect.y, rect.width, rect.height);
+  // The first configure attaches it; a frame callback to come, FrameDone.
+  if (!configured_ || next_frame_ != nullptr) return;
+  ShowDrafted();
+}
+
+void Window::ShowDrafted() {
+  const host::PixelRect drafted = buffers_->Drafted();
+  if (drafted.empty()) return;
+  Attach(buffers_->Swap(), drafted);
   wl_surface_commit(surface_);
   Flush();
+}
+
+// Attaches a picture, to be committed next, with the frame callback the next waits for.
+void Window::Attach(wl_buffer* buffer, host::PixelRect damage) {
+  wl_surface_attach(surface_, buffer, 0, 0);
+  wl_surface_damage_buffer(surface_, damage.x, damage.y, damage.width, damage.height);
+  if (next_frame_ != nullptr) return;
+  static const wl_callback_listener listener = {FrameDone};
+  next_frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(next_frame_, &listener, this);
+}
+
+void Window::DropFrame() {
+  if (next_frame_ != nullptr) wl_callback_destroy(next_frame_);
+  next_frame_ = nullptr;
+}
+
+void Window::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+  auto* self = static_cast<Window*>(data);
+  wl_callback_destroy(callback);
+  self->next_frame_ = nullptr;
+  self->ShowDrafted();
 }
 
 // The compositor's size is never taken: the window keeps its own.
@@ -122,8 +151,7 @@ void Window::Configure(libdecor_frame*, libdecor_configuration* configuration, v
 void Window::Configured() {
   if (!configured_) {
     configured_ = true;
-    wl_surface_attach(surface_, buffers_->Latest(), 0, 0);
-    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+    Attach(buffers_->Whole(), {0, 0, width_, height_});
   }
   wl_surface_commit(surface_);
   Flush();
@@ -150,6 +178,7 @@ void Window::SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t se
     wl_surface_attach(self->surface_, nullptr, 0, 0);
     wl_surface_commit(self->surface_);
     self->configured_ = false;
+    self->DropFrame();  // an unmapped surface has no frames
   }
   self->DropToplevel();
   self->Decorate();
@@ -235,6 +264,9 @@ void Window::ApplyScale(std::uint32_t scale120) {
   }
   wl_surface_set_buffer_scale(surface_, buffer_scale_);
   if (!configured_) return;  // the first configure commits it
+  // The compositor sizes the surface by the buffer attached with the scale (weston, by
+  // nothing else): a new one of the whole picture, before libdecor's commit of its frame.
+  Attach(buffers_->Whole(), {0, 0, width_, height_});
   CommitState(nullptr);
   wl_surface_commit(surface_);
   Flush();

@@ -5,12 +5,17 @@
 // should draw them, the toplevel is libdecor's, with its plugin's title bar (decor.h). The
 // window is mapped by Show and first committed, with its picture, on the first configure, so
 // nothing else is ever seen.
+//   Pictures: each commit of a picture asks for the surface's next frame callback, and the
+// next picture waits for it; what is presented meanwhile is drawn into the buffer and
+// committed, the newest, when the compositor is ready: nothing piles up in the connection
+// while the compositor does not read it (stopped, in a debugger).
 //   Scale: the host's pixels are the buffer's. With an integer scale s that divides the size,
 //   the buffer scale is s; otherwise, with the viewporter, the surface is given its size in
 //   logical units (a fractional scale); else the scale is 1. The scale is the preferred
 //   fractional scale where the compositor sends one, else the smallest of the outputs the
 //   surface is on, and follows them (the window keeps its pixels: on an output of a
-//   smaller scale than the density chosen at the start it is larger, not stretched).
+//   smaller scale than the density chosen at the start it is larger, not stretched). Each
+//   change of scale is committed with a new buffer of the whole picture.
 
 #include <libdecor.h>
 #include <wayland-client.h>
@@ -69,6 +74,10 @@ class Window {
   void FollowOutputs();
   void ApplyScale(std::uint32_t scale120);
   void CommitState(libdecor_configuration* configuration);
+  void ShowDrafted();
+  void Attach(wl_buffer* buffer, host::PixelRect damage);
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
+  void DropFrame();
   void Flush();
 
   Registry& registry_;
@@ -92,6 +101,7 @@ class Window {
   xdg_surface* xdg_surface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  wl_callback* next_frame_ = nullptr;  // asked for with the last picture, not yet done
   std::unique_ptr<Buffers> buffers_;
 };
 

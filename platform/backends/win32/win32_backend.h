@@ -2,7 +2,8 @@
 // Real windows through the platform's own window system (user32, gdi32). Windows only.
 //   does:    one window class with double clicks; fixed frames with a caption bar and the
 //            system menu (no sizing border, no maximise box), the client area exactly the
-//            requested size, centred on request; the executable's icon group 1 as the
+//            requested size, centred or placed (the frame's top left corner) on request, kept
+//            on top (HWND_TOPMOST) on request; the executable's icon group 1 as the
 //            window's icon; pixels put on screen one for one with SetDIBitsToDevice, and
 //            again from the last picture on WM_PAINT; twips per pixel from the system's
 //            logical DPI (LOGPIXELSX and LOGPIXELSY; the process declares itself DPI aware,
@@ -39,6 +40,7 @@ class Win32Backend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  std::optional<host::PixelPoint> WindowPosition(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }

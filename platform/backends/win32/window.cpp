@@ -30,6 +30,17 @@ host::MouseButton Button(UINT message) {
   }
 }
 
+// A visible window of this program's class, in this process or another, whose frame's top
+// left corner is at (x, y).
+bool OursAt(const std::wstring& class_name, int x, int y) {
+  for (HWND other = FindWindowExW(nullptr, nullptr, class_name.c_str(), nullptr); other != nullptr;
+       other = FindWindowExW(nullptr, other, class_name.c_str(), nullptr)) {
+    RECT r{};
+    if (IsWindowVisible(other) && GetWindowRect(other, &r) && r.left == x && r.top == y) return true;
+  }
+  return false;
+}
+
 void Paint(HWND hwnd, const Win32Backend::Window& w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
@@ -63,6 +74,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_TIMECHANGE:
       g_backend->Post(host::ClockStep{});
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      g_backend->Post(host::SystemColorsChange{});
       return 0;
     case WM_PAINT:
       Paint(hwnd, *w);
@@ -144,11 +158,26 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-  if (request.centred) {
+  if (request.position) {
+    x = request.position->x;
+    y = request.position->y;
+  } else if (request.centred) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     x = work.left + (work.right - work.left - width) / 2;
     y = work.top + (work.bottom - work.top - height) / 2;
+    // Another instance's window there would hide this one exactly: each further one steps
+    // down and right by a caption's height, as Windows cascades, from the work area's corner
+    // again when it would leave it.
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    for (int tries = 0; tries < 64 && OursAt(class_name_, x, y); ++tries) {
+      x += step;
+      y += step;
+      if (x + width > work.right || y + height > work.bottom) {
+        x = work.left;
+        y = work.top;
+      }
+    }
   }
   Window opened;
   opened.width = request.client_width;
@@ -156,7 +185,7 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
   const host::WindowId id = windows_.Add(std::move(opened));
   Window& w = *windows_.Get(id);
   const std::wstring caption = host::win32::Wide(request.caption);
-  HWND hwnd = CreateWindowExW(0, class_name_.c_str(), caption.c_str(), kStyle, x, y, width,
+  HWND hwnd = CreateWindowExW(request.on_top ? WS_EX_TOPMOST : 0, class_name_.c_str(), caption.c_str(), kStyle, x, y, width,
                               height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (hwnd == nullptr) {
     windows_.Remove(id);
@@ -171,6 +200,13 @@ void Win32Backend::ShowWindow(host::WindowId window) {
   if (w == nullptr || w->hwnd == nullptr) return;
   ::ShowWindow(w->hwnd, SW_SHOWNORMAL);
   UpdateWindow(w->hwnd);
+}
+
+std::optional<host::PixelPoint> Win32Backend::WindowPosition(host::WindowId window) {
+  const Window* const w = windows_.Get(window);
+  RECT frame{};
+  if (w == nullptr || w->hwnd == nullptr || !GetWindowRect(w->hwnd, &frame)) return std::nullopt;
+  return host::PixelPoint{frame.left, frame.top};
 }
 
 void Win32Backend::CloseWindow(host::WindowId window) {

@@ -1,7 +1,6 @@
 #include "platform/backends/x11/connection.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +10,9 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/backends/posix/caught_stderr.h"
 #include "platform/backends/posix/standard_fds.h"
+#include "platform/backends/posix/waiting_notice.h"
 
 namespace orv::backends::x11 {
 namespace {
@@ -28,49 +29,6 @@ const char* Reason(int error) {
     default: return "the connection failed";
   }
 }
-
-// libxcb writes a refusing server's reason ("Maximum number of clients reached", an
-// authorisation refused) straight to stderr, without a line end. While connecting, stderr
-// is a memfd, so that the reason becomes part of our one line. It costs one descriptor for
-// the moment: Release() says whether it held one.
-class CaughtStderr {
- public:
-  CaughtStderr() {
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved_ < 0) return;
-    const int caught = memfd_create("caught-stderr", MFD_CLOEXEC);
-    if (caught < 0 || dup2(caught, STDERR_FILENO) < 0) {
-      if (caught >= 0) close(caught);
-      close(saved_);
-      saved_ = -1;
-      return;
-    }
-    close(caught);
-  }
-  ~CaughtStderr() { Release(); }
-  CaughtStderr(const CaughtStderr&) = delete;
-  CaughtStderr& operator=(const CaughtStderr&) = delete;
-
-  // Puts stderr back; what was written meanwhile, on one line.
-  std::string Release() {
-    if (saved_ < 0) return "";
-    char buffer[256];
-    const ssize_t n = pread(STDERR_FILENO, buffer, sizeof buffer, 0);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-    saved_ = -1;
-    std::string text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (char& ch : text) {
-      if (ch == '\n' || ch == '\r') ch = ' ';
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  bool held() const { return saved_ >= 0; }
-
- private:
-  int saved_ = -1;
-};
 
 // Why a connection could not even be tried: no descriptor left (a socket is one).
 std::string DescriptorShortage() {
@@ -94,7 +52,9 @@ Connection::Connection() {
   int screen_number = 0;
   std::string refused;
   {
-    CaughtStderr caught;
+    const posix::WaitingNotice notice("the X server on " + name_ + " to answer",
+                                      std::chrono::seconds(5));
+    posix::CaughtStderr caught;
     c_ = xcb_connect(nullptr, &screen_number);
     const bool held = caught.held();
     refused = caught.Release();
@@ -130,6 +90,8 @@ Connection::Connection() {
       {"UTF8_STRING", &atoms_.utf8_string},     {"_NET_WM_NAME", &atoms_.net_wm_name},
       {"_NET_WM_ICON_NAME", &atoms_.net_wm_icon_name}, {"_NET_WM_ICON", &atoms_.net_wm_icon},
       {"_NET_WM_PID", &atoms_.net_wm_pid},      {"SCREEN_RESOURCES", &atoms_.screen_resources},
+      {"_NET_WM_STATE", &atoms_.net_wm_state},  {"_NET_WM_STATE_ABOVE", &atoms_.net_wm_state_above},
+      {"_NET_FRAME_EXTENTS", &atoms_.net_frame_extents},
   };
   xcb_intern_atom_cookie_t cookies[std::size(names)];
   for (std::size_t i = 0; i < std::size(names); ++i) {

@@ -16,6 +16,9 @@ struct Atoms {
   xcb_atom_t net_wm_icon = XCB_NONE;
   xcb_atom_t net_wm_pid = XCB_NONE;
   xcb_atom_t screen_resources = XCB_NONE;
+  xcb_atom_t net_wm_state = XCB_NONE;
+  xcb_atom_t net_wm_state_above = XCB_NONE;
+  xcb_atom_t net_frame_extents = XCB_NONE;
 };
 
 class Connection {

@@ -1,40 +1,39 @@
 #include "platform/backends/x11/dpi.h"
 
+#include <xcb/xcb_xrm.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "platform/host/backend.h"
 
 namespace orv::backends::x11 {
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
 
 std::optional<float> XftDpi(std::string_view resources) {
-  std::optional<float> found;
-  while (!resources.empty()) {
-    const auto end = resources.find('\n');
-    std::string_view line = resources.substr(0, end);
-    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos || Trim(line.substr(0, colon)) != "Xft.dpi") continue;
-    const std::string_view value = Trim(line.substr(colon + 1));
-    double dpi = 0.0;
-    const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-    if (error != std::errc{} || rest != value.data() + value.size() || !std::isfinite(dpi) ||
-        dpi < host::kLowestDpi || dpi > 1e6) {
-      found.reset();  // the last entry wins, even a bad one
-      continue;
-    }
-    found = static_cast<float>(dpi);
+  // The X resource database with X's own matching: Xft.dpi, Xft*dpi, *dpi and their
+  // precedence, as Xft itself asks (name Xft.dpi, class Program.Name).
+  const std::unique_ptr<xcb_xrm_database_t, decltype(&xcb_xrm_database_free)> database(
+      xcb_xrm_database_from_string(std::string(resources).c_str()), &xcb_xrm_database_free);
+  char* found = nullptr;
+  if (database == nullptr ||
+      xcb_xrm_resource_get_string(database.get(), "Xft.dpi", "Program.Name", &found) < 0) {
+    return std::nullopt;
   }
-  return found;
+  const std::unique_ptr<char, decltype(&std::free)> owned(found, &std::free);
+  std::string_view value(found);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) {
+    value.remove_suffix(1);
+  }
+  double dpi = 0.0;
+  const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
+  if (error != std::errc{} || rest != value.data() + value.size() || !std::isfinite(dpi) ||
+      dpi < host::kLowestDpi || dpi > 1e6) {
+    return std::nullopt;  // the entry that wins decides, even a bad one
+  }
+  return static_cast<float>(dpi);
 }
 
 }  // namespace orv::backends::x11

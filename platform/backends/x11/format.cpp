@@ -1,6 +1,7 @@
 #include "platform/backends/x11/format.h"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace orv::backends::x11 {
@@ -16,6 +17,25 @@ const char* ClassName(std::uint8_t visual_class) {
     case XCB_VISUAL_CLASS_DIRECT_COLOR: return "DirectColor";
     default: return "unknown";
   }
+}
+
+// A mask of one run of 1 to 16 bits, as its lowest bit and width; nullopt for any other.
+std::optional<PixelFormat::Channel> ChannelOf(std::uint32_t mask) {
+  if (mask == 0) return std::nullopt;
+  const auto shift = static_cast<std::uint8_t>(__builtin_ctz(mask));
+  const std::uint32_t run = mask >> shift;
+  if ((run & (run + 1)) != 0) return std::nullopt;  // not contiguous
+  const auto bits = static_cast<std::uint8_t>(__builtin_popcount(run));
+  if (bits > 16) return std::nullopt;
+  return PixelFormat::Channel{shift, bits};
+}
+
+// 8 bits widened (the top bits repeated below, so 0xFF is the mask's full scale) or narrowed.
+std::uint32_t Scaled(std::uint32_t value8, PixelFormat::Channel c) {
+  std::uint32_t v = 0;
+  for (int have = 0; have < c.bits; have += 8) v = (v << 8) | value8;
+  const int have = (c.bits + 7) / 8 * 8;
+  return (v >> (have - c.bits)) << c.shift;
 }
 
 }  // namespace
@@ -38,6 +58,16 @@ void PixelFormat::Convert(const raster::Pixel* from, std::int32_t count, std::ui
     }
     return;
   }
+  if (by_masks) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      const raster::Pixel p = from[i];
+      raster::Pixel v = Scaled((p >> 16) & 0xFFu, red) | Scaled((p >> 8) & 0xFFu, green) |
+                        Scaled(p & 0xFFu, blue);
+      if (msb_first) v = __builtin_bswap32(v);
+      for (int b = 0; b < 4; ++b) to[4 * i + b] = static_cast<std::uint8_t>(v >> (8 * b));
+    }
+    return;
+  }
   // A 32-bit visual has alpha in the top byte; a 24-bit one ignores it.
   const raster::Pixel alpha = depth == 32 ? 0xFF000000u : 0u;
   for (std::int32_t i = 0; i < count; ++i) {
@@ -54,8 +84,15 @@ PixelFormat FormatOf(const xcb_visualtype_t& visual, std::uint8_t depth,
                       visual.blue_mask == 0x0000FFu;
   const bool rgb565 = visual.red_mask == 0xF800u && visual.green_mask == 0x07E0u &&
                       visual.blue_mask == 0x001Fu;
-  const bool ok = true_color && ((rgb888 && (depth == 24 || depth == 32) && bits_per_pixel == 32) ||
-                                 (rgb565 && depth == 16 && bits_per_pixel == 16));
+  const bool packed888 = rgb888 && (depth == 24 || depth == 32) && bits_per_pixel == 32;
+  const auto red = ChannelOf(visual.red_mask), green = ChannelOf(visual.green_mask),
+             blue = ChannelOf(visual.blue_mask);
+  // Red above green above blue, as deep colour screens lay them out.
+  const bool masks = !packed888 && bits_per_pixel == 32 && depth >= 24 && depth <= 32 && red &&
+                     green && blue && blue->shift + blue->bits <= green->shift &&
+                     green->shift + green->bits <= red->shift;
+  const bool ok =
+      true_color && (packed888 || masks || (rgb565 && depth == 16 && bits_per_pixel == 16));
   if (!ok) {
     char line[160];
     std::snprintf(line, sizeof line,
@@ -70,6 +107,12 @@ PixelFormat FormatOf(const xcb_visualtype_t& visual, std::uint8_t depth,
   format.scanline_pad = scanline_pad >= 8 ? scanline_pad : 8;
   format.msb_first = msb_first;
   format.visual = visual.visual_id;
+  if (masks) {
+    format.by_masks = true;
+    format.red = *red;
+    format.green = *green;
+    format.blue = *blue;
+  }
   return format;
 }
 

@@ -12,8 +12,8 @@
 
 namespace orv::backends::x11 {
 
-Frame::Frame(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format,
-             std::int32_t width, std::int32_t height, Shm shm)
+ServerImage::ServerImage(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format,
+                         std::int32_t width, std::int32_t height, Shm shm)
     : c_(c), window_(window), gc_(xcb_generate_id(c)), format_(format), width_(width),
       height_(height), stride_(format.RowBytes(width)) {
   const std::uint32_t no_exposures = 0;
@@ -42,9 +42,9 @@ bool ServerTakesFds(xcb_connection_t* c) {
 
 }  // namespace
 
-// The server's answer to an attach; the segment and our mapping of it are the frame's once
+// The server's answer to an attach; the segment and our mapping of it are the image's once
 // it took it.
-bool Frame::Attached(xcb_void_cookie_t attach, std::uint32_t seg, void* addr) {
+bool ServerImage::Attached(xcb_void_cookie_t attach, std::uint32_t seg, void* addr) {
   xcb_generic_error_t* error = xcb_request_check(c_, attach);
   const bool attached = error == nullptr && xcb_connection_has_error(c_) == 0;
   std::free(error);
@@ -56,9 +56,9 @@ bool Frame::Attached(xcb_void_cookie_t attach, std::uint32_t seg, void* addr) {
 }
 
 // Our own memory, passed as an fd: the server maps what we map, in any namespace.
-bool Frame::AttachByFd() {
+bool ServerImage::AttachByFd() {
   if (!ServerTakesFds(c_)) return false;
-  const int fd = memfd_create("x11-frame", MFD_CLOEXEC);
+  const int fd = memfd_create("x11-image", MFD_CLOEXEC);
   if (fd < 0) return false;
   void* addr = MAP_FAILED;
   if (ftruncate(fd, static_cast<off_t>(shm_size_)) == 0) {
@@ -77,7 +77,7 @@ bool Frame::AttachByFd() {
 
 // A private segment, attached by the server and then marked for removal, so it goes away
 // with us however we end; kept only if the server's segment of that id is ours.
-bool Frame::AttachById() {
+bool ServerImage::AttachById() {
   const int id = shmget(IPC_PRIVATE, shm_size_, IPC_CREAT | 0600);
   if (id < 0) return false;
   void* addr = shmat(id, nullptr, 0);
@@ -103,7 +103,7 @@ bool Frame::AttachById() {
 }
 
 // The server copies a pixel it knows into the segment; it is ours if we then find it there.
-bool Frame::ServerWritesOurs() {
+bool ServerImage::ServerWritesOurs() {
   const std::size_t bytes = format_.bits_per_pixel / 8u;
   std::vector<std::uint8_t> marker(format_.RowBytes(1));
   for (std::size_t i = 0; i < marker.size(); ++i) marker[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 0x3C));
@@ -130,7 +130,7 @@ bool Frame::ServerWritesOurs() {
   return ours;
 }
 
-Frame::~Frame() {
+ServerImage::~ServerImage() {
   if (shm_seg_ != 0) {
     // The server keeps its own mapping until it handles the detach; a segment, already
     // marked for removal, goes once both are gone.
@@ -144,14 +144,14 @@ Frame::~Frame() {
   xcb_free_gc(c_, gc_);
 }
 
-host::PixelRect Frame::Clip(host::PixelRect r) const {
+host::PixelRect ServerImage::Clip(host::PixelRect r) const {
   const std::int32_t left = std::max(r.x, 0), top = std::max(r.y, 0);
   const std::int32_t right = std::min(r.x + r.width, width_);
   const std::int32_t bottom = std::min(r.y + r.height, height_);
   return {left, top, right - left, bottom - top};
 }
 
-void Frame::Update(const raster::Surface& pixels, host::PixelRect rect) {
+void ServerImage::Update(const raster::Surface& pixels, host::PixelRect rect) {
   host::PixelRect r = Clip(rect);
   r.width = std::min(r.width, pixels.width - r.x);
   r.height = std::min(r.height, pixels.height - r.y);
@@ -167,7 +167,7 @@ void Frame::Update(const raster::Surface& pixels, host::PixelRect rect) {
   }
 }
 
-void Frame::PutTo(xcb_drawable_t target, host::PixelRect rect) {
+void ServerImage::PutTo(xcb_drawable_t target, host::PixelRect rect) {
   const host::PixelRect r = Clip(rect);
   if (r.empty()) return;
   const auto u16 = [](std::int32_t v) { return static_cast<std::uint16_t>(v); };

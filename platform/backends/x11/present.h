@@ -22,15 +22,15 @@
 
 namespace orv::backends::x11 {
 
-class Frame {
+class ServerImage {
  public:
   enum class Shm { kNone, kById, kAny };  // what to try; kById: the older servers' way alone
   enum class Method { kPutImage, kShmById, kShmByFd };
-  Frame(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format, std::int32_t width,
-        std::int32_t height, Shm shm);
-  ~Frame();
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
+  ServerImage(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format,
+              std::int32_t width, std::int32_t height, Shm shm);
+  ~ServerImage();
+  ServerImage(const ServerImage&) = delete;
+  ServerImage& operator=(const ServerImage&) = delete;
 
   Method method() const { return method_; }
   void Update(const raster::Surface& pixels, host::PixelRect rect);

@@ -48,8 +48,13 @@ xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& forma
 
   const auto width = static_cast<std::uint16_t>(request.client_width);
   const auto height = static_cast<std::uint16_t>(request.client_height);
-  const auto x = static_cast<std::int16_t>(request.centred ? (screen->width_in_pixels - width) / 2 : 0);
-  const auto y = static_cast<std::int16_t>(request.centred ? (screen->height_in_pixels - height) / 2 : 0);
+  const bool placed = request.centred || request.position;
+  const auto x = static_cast<std::int16_t>(request.position   ? request.position->x
+                                           : request.centred ? (screen->width_in_pixels - width) / 2
+                                                             : 0);
+  const auto y = static_cast<std::int16_t>(request.position   ? request.position->y
+                                           : request.centred ? (screen->height_in_pixels - height) / 2
+                                                             : 0);
 
   const xcb_window_t window = xcb_generate_id(c);
   // No background: the server leaves exposed pixels alone and our Expose repaints them, so
@@ -68,7 +73,10 @@ xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& forma
   xcb_icccm_size_hints_set_min_size(&hints, width, height);
   xcb_icccm_size_hints_set_max_size(&hints, width, height);
   xcb_icccm_size_hints_set_size(&hints, 0, width, height);
-  if (request.centred) xcb_icccm_size_hints_set_position(&hints, 0, x, y);
+  // A position the user gave (or saved) is theirs; the window manager places the frame's
+  // top left corner there.
+  if (placed) xcb_icccm_size_hints_set_position(&hints, request.position ? 1 : 0, x, y);
+  if (request.position) hints.flags |= XCB_ICCCM_SIZE_HINT_P_POSITION;
   xcb_icccm_set_wm_normal_hints(c, window, &hints);
 
   // WM_NAME is Latin-1 by its type; a caption beyond ASCII goes as UTF-8, as desktops read it.
@@ -96,6 +104,11 @@ xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& forma
   }
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.wm_protocols, XCB_ATOM_ATOM, 32, 1,
                       &atoms.wm_delete_window);
+  // The state it is mapped in, as EWMH asks of a window not yet mapped.
+  if (request.on_top) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.net_wm_state, XCB_ATOM_ATOM, 32,
+                        1, &atoms.net_wm_state_above);
+  }
   return window;
 }
 

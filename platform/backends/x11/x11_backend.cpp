@@ -83,8 +83,8 @@ host::WindowId X11Backend::OpenWindow(const host::WindowRequest& request) {
     throw std::invalid_argument("window size must be positive");
   }
   xcb_connection_t* c = connection_.get();
-  using Shm = x11::Frame::Shm;
-  using Method = x11::Frame::Method;
+  using Shm = x11::ServerImage::Shm;
+  using Method = x11::ServerImage::Method;
   if (!shm_) {
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
     shm_ = ext == nullptr || !ext->present ? Shm::kNone : shm_by_id_only_ ? Shm::kById : Shm::kAny;
@@ -93,9 +93,9 @@ host::WindowId X11Backend::OpenWindow(const host::WindowRequest& request) {
   window.xid = x11::CreateWindow(connection_, format_, request, program_);
   window.width = request.client_width;
   window.height = request.client_height;
-  window.frame = std::make_unique<x11::Frame>(c, window.xid, format_, window.width, window.height,
-                                              *shm_);
-  method_ = window.frame->method();
+  window.image = std::make_unique<x11::ServerImage>(c, window.xid, format_, window.width,
+                                                    window.height, *shm_);
+  method_ = window.image->method();
   shm_ = method_ == Method::kShmByFd ? Shm::kAny : method_ == Method::kShmById ? Shm::kById : Shm::kNone;
   return windows_.Add(std::move(window));
 }
@@ -111,7 +111,7 @@ void X11Backend::ShowWindow(host::WindowId id) {
   const xcb_pixmap_t first = xcb_generate_id(c);
   xcb_create_pixmap(c, format_.depth, first, w.xid, static_cast<std::uint16_t>(w.width),
                     static_cast<std::uint16_t>(w.height));
-  w.frame->PutTo(first, {0, 0, w.width, w.height});
+  w.image->PutTo(first, {0, 0, w.width, w.height});
   xcb_change_window_attributes(c, w.xid, XCB_CW_BACK_PIXMAP, &first);
   xcb_free_pixmap(c, first);  // the window keeps it as long as it is its background
   xcb_map_window(c, w.xid);
@@ -123,10 +123,36 @@ void X11Backend::CloseWindow(host::WindowId id) {
   if (w == nullptr) return;
   const xcb_window_t xid = w->xid;
   const bool destroyed = w->destroyed;
-  windows_.Remove(id);  // the frame first: its GC and segment belong to the window
+  windows_.Remove(id);  // the image first: its GC and segment belong to the window
   if (!destroyed) xcb_destroy_window(connection_.get(), xid);
   xcb_flush(connection_.get());
   pending_close_.Forget(id);
+}
+
+// Asked of the server at the time: a window manager's frame moves the window within it, and the
+// ConfigureNotify events it sends (ICCCM 4.1.5) are as forgeable as any other sent event.
+std::optional<host::PixelPoint> X11Backend::WindowPosition(host::WindowId id) {
+  const Window* const w = windows_.Get(id);
+  if (w == nullptr || w->destroyed) return std::nullopt;
+  xcb_connection_t* c = connection_.get();
+  const auto where = xcb_translate_coordinates(c, w->xid, connection_.screen()->root, 0, 0);
+  const auto extents = xcb_get_property(c, 0, w->xid, connection_.atoms().net_frame_extents,
+                                        XCB_ATOM_CARDINAL, 0, 4);
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(c, where, nullptr);
+  xcb_get_property_reply_t* frame = xcb_get_property_reply(c, extents, nullptr);
+  std::optional<host::PixelPoint> position;
+  if (at != nullptr) {
+    position = host::PixelPoint{at->dst_x, at->dst_y};
+    // The frame's left and top, where a window manager says what it added.
+    if (frame != nullptr && frame->format == 32 && xcb_get_property_value_length(frame) == 16) {
+      const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(frame));
+      position->x -= static_cast<std::int32_t>(std::min<std::uint32_t>(sides[0], 0x7FFF));
+      position->y -= static_cast<std::int32_t>(std::min<std::uint32_t>(sides[2], 0x7FFF));
+    }
+  }
+  std::free(at);
+  std::free(frame);
+  return position;
 }
 
 void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
@@ -134,17 +160,17 @@ void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
   Window* const found = windows_.Get(id);
   if (found == nullptr || found->destroyed) return;
   Window& window = *found;
-  window.frame->Update(pixels, changed);
+  window.image->Update(pixels, changed);
   // An unmapped window shows nothing; its first Expose puts the whole picture.
-  if (window.mapped) window.frame->Put(changed);
+  if (window.mapped) window.image->Put(changed);
 }
 
 const char* X11Backend::PresentMethod() const {
   if (!shm_) return "none";
   switch (method_) {
-    case x11::Frame::Method::kShmByFd: return "shm-fd";
-    case x11::Frame::Method::kShmById: return "shm-id";
-    case x11::Frame::Method::kPutImage: break;
+    case x11::ServerImage::Method::kShmByFd: return "shm-fd";
+    case x11::ServerImage::Method::kShmById: return "shm-id";
+    case x11::ServerImage::Method::kPutImage: break;
   }
   return "put-image";
 }

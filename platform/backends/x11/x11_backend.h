@@ -1,6 +1,8 @@
 #pragma once
 // Real windows on an X server, through the X protocol's own C binding (xcb).
 //   does:    fixed-size top-level windows (see window.h for what a window manager reads),
+//            centred, or placed and kept on top on request, and where one is when asked
+//            (its root position less the frame a window manager added),
 //            created unmapped and mapped by ShowWindow; pixels put one for one, of each present
 //            exactly the rectangle given, through MIT-SHM or PutImage (present.h) on 24- and
 //            32-bit TrueColor and 16-bit 5-6-5 visuals; Expose repainted from the last picture;
@@ -46,6 +48,7 @@ class X11Backend : public host::Backend {
   host::WindowId OpenWindow(const host::WindowRequest& request) override;
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
+  std::optional<host::PixelPoint> WindowPosition(host::WindowId window) override;
   void Present(host::WindowId window, const raster::Surface& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }
@@ -65,7 +68,7 @@ class X11Backend : public host::Backend {
   struct Window {
     xcb_window_t xid = 0;
     std::int32_t width = 0, height = 0;
-    std::unique_ptr<x11::Frame> frame;
+    std::unique_ptr<x11::ServerImage> image;
     bool mapped = false;
     bool destroyed = false;  // from outside
   };
@@ -81,8 +84,8 @@ class X11Backend : public host::Backend {
   std::optional<float> dpi_, dpi_y_;  // once Metrics has asked
   WindowTable<Window> windows_;
   // What the next window tries, decided by the first window's attach.
-  std::optional<x11::Frame::Shm> shm_;
-  x11::Frame::Method method_ = x11::Frame::Method::kPutImage;
+  std::optional<x11::ServerImage::Shm> shm_;
+  x11::ServerImage::Method method_ = x11::ServerImage::Method::kPutImage;
   bool shm_by_id_only_ = false;
   CloseQueue pending_close_;
   posix::Watched watched_;

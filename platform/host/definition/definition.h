@@ -30,8 +30,12 @@ class DefinitionError : public model::Failure {
       : model::Failure(model::ErrorNumber::kBadDefinition, message) {}
 };
 
-// Bounds every stored size and position is checked against (16384 pixels at 15 twips each).
-inline constexpr std::int32_t kMaxTwips = 245760;
+// Past what any window system maps, whatever the screen reports.
+inline constexpr std::int32_t kMaxWindowSide = 16384;
+// The design density definitions are laid out at: 96 DPI.
+inline constexpr std::int32_t kDesignTwipsPerPixel = 15;
+// Bounds every stored size and position is checked against.
+inline constexpr std::int32_t kMaxTwips = kMaxWindowSide * kDesignTwipsPerPixel;
 
 struct ControlPlacement {
   std::string name;
@@ -47,7 +51,10 @@ struct FormDefinition {
   std::int32_t client_left = 0, client_top = 0;  // the window border's thickness, twips
   std::int32_t client_width = 0, client_height = 0;
   std::int32_t border_style = 1;       // 1: fixed single, with a caption bar
-  std::int32_t startup_position = 2;   // 2: centred on the screen
+  std::int32_t startup_position = 2;   // 0: at Left and Top; 2: centred on the screen
+  // Where StartUpPosition 0 puts the window frame's top left corner on the screen.
+  std::optional<std::int32_t> left, top;
+  bool on_top = false;                 // kept above the other windows
   std::vector<ControlPlacement> controls;
   bool operator==(const FormDefinition&) const = default;
 };

@@ -26,8 +26,9 @@ enum class FieldType {
   kPosition,    // -kMaxTwips..kMaxTwips
   kSize,        // 0..kMaxTwips
   kInteger,     // lo..hi
-  kIndex,       // lo..hi, written only when present
+  kIndex,       // lo..hi, written only when present (an index, a window's place)
   kBoolean,
+  kFlag,        // a boolean, written only when true
 };
 
 enum class Presence { kRequired, kOptional };  // an optional field left out keeps the default
@@ -53,6 +54,9 @@ inline constexpr Field<FormDefinition> kFormFields[] = {
     {"BorderStyle", FieldType::kInteger, &FormDefinition::border_style, 0, 5, Presence::kOptional},
     {"StartUpPosition", FieldType::kInteger, &FormDefinition::startup_position, 0, 3,
      Presence::kOptional},
+    {"Left", FieldType::kIndex, &FormDefinition::left, -kMaxTwips, kMaxTwips, Presence::kOptional},
+    {"Top", FieldType::kIndex, &FormDefinition::top, -kMaxTwips, kMaxTwips, Presence::kOptional},
+    {"OnTop", FieldType::kFlag, &FormDefinition::on_top, 0, 0, Presence::kOptional},
 };  // then "Controls"
 
 inline constexpr Field<ControlPlacement> kPlacementFields[] = {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/model/names.h"
+
 namespace orv::host {
 
 model::Value PropertyBag::ReadProperty(std::string_view key,
                                        const model::Value& default_value) const {
   for (const PropertyEntry& e : entries_) {
-    if (SameName(e.key, key)) return e.value;
+    if (model::SameName(e.key, key)) return e.value;
   }
   return default_value;
 }
@@ -15,7 +17,7 @@ model::Value PropertyBag::ReadProperty(std::string_view key,
 void PropertyBag::WriteProperty(std::string_view key, const model::Value& value,
                                 const model::Value& default_value) {
   const auto stored = std::find_if(entries_.begin(), entries_.end(),
-                                   [&](const PropertyEntry& e) { return SameName(e.key, key); });
+                                   [&](const PropertyEntry& e) { return model::SameName(e.key, key); });
   if (value == default_value) {
     if (stored != entries_.end()) entries_.erase(stored);
   } else if (stored != entries_.end()) {

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/model/names.h"
 #include "platform/model/value.h"
 
 namespace orv::host {
@@ -35,7 +34,5 @@ class PropertyBag {
  private:
   std::vector<PropertyEntry> entries_;
 };
-
-using model::SameName;
 
 }  // namespace orv::host

@@ -14,6 +14,7 @@
 #include "platform/host/definition/fields.h"
 #include "platform/host/definition/value_checks.h"
 #include "platform/host/definition/syntax.h"
+#include "platform/model/names.h"
 
 namespace orv::host {
 namespace {
@@ -49,7 +50,7 @@ std::vector<std::string_view> KeysOf(std::span<const Field<T>> fields,
 // Reads the table's fields of `object` into `out`, in the table's order, each checked as it
 // is read. `siblings` are the elements of the array before this one, at `array`.
 template <typename T>
-void ReadFields(const Reader& r, const Json& object, const std::string& pointer,
+void ReadFields(const ValueChecks& r, const Json& object, const std::string& pointer,
                 std::span<const Field<T>> fields, T& out, std::span<const T> siblings = {},
                 const std::string& array = {}) {
   for (const Field<T>& f : fields) {
@@ -71,7 +72,7 @@ void ReadFields(const Reader& r, const Json& object, const std::string& pointer,
         if (f.type == FieldType::kUniqueName) {
           const auto name = std::get<std::string T::*>(f.member);
           for (std::size_t k = 0; k < siblings.size(); ++k) {
-            if (SameName(siblings[k].*name, s)) {
+            if (model::SameName(siblings[k].*name, s)) {
               r.Fail(at, "duplicate name " + Shown(Json(s)) + " (also at " + Child(array, k) + ")");
             }
           }
@@ -104,6 +105,7 @@ void ReadFields(const Reader& r, const Json& object, const std::string& pointer,
             static_cast<std::int32_t>(r.Integer(*j, at, f.lo, f.hi));
         break;
       case FieldType::kBoolean:
+      case FieldType::kFlag:
         out.*std::get<bool T::*>(f.member) = r.Bool(*j, at);
         break;
     }
@@ -116,7 +118,7 @@ template <typename T, typename Element>
 T ReadDefinition(std::string_view json, std::string_view source, std::span<const Field<T>> fields,
                  std::string_view array_key, Element&& element) {
   const Json root = Parse(json, source);
-  const Reader r(source);
+  const ValueChecks r(source);
   const std::string top;
   r.Object(root, top, KeysOf(fields, {array_key}));
   T d;
@@ -130,7 +132,7 @@ T ReadDefinition(std::string_view json, std::string_view source, std::span<const
 }
 
 // One constituent at `here`, element of the array at `at` after `others`.
-void ReadConstituent(const Reader& r, const Json& c, const std::string& here,
+void ReadConstituent(const ValueChecks& r, const Json& c, const std::string& here,
                      const std::string& at, std::vector<ConstituentDefinition>& others) {
   if (!c.is_object()) r.Fail(here, "expected an object, got " + Shown(c));
   ConstituentDefinition cd;
@@ -149,7 +151,7 @@ void ReadConstituent(const Reader& r, const Json& c, const std::string& here,
   // a name is either one control or a control array of one kind.
   for (std::size_t k = 0; k < others.size(); ++k) {
     const ConstituentDefinition& other = others[k];
-    if (!SameName(other.name, cd.name)) continue;
+    if (!model::SameName(other.name, cd.name)) continue;
     const std::string also = " (also at " + Child(at, k) + ")";
     if (other.kind != cd.kind) {
       r.Fail(Child(here, "Kind"),
@@ -176,7 +178,7 @@ FormDefinition ReadFormDefinition(std::string_view json, std::string_view source
       KeysOf<ControlPlacement>(kPlacementFields, {"Properties"});
   return ReadDefinition<FormDefinition>(
       json, source, kFormFields, "Controls",
-      [&](const Reader& r, const Json& c, const std::string& here, const std::string& at,
+      [&](const ValueChecks& r, const Json& c, const std::string& here, const std::string& at,
           FormDefinition& d) {
         r.Object(c, here, keys);
         ControlPlacement p;
@@ -189,7 +191,7 @@ FormDefinition ReadFormDefinition(std::string_view json, std::string_view source
 UserControlDefinition ReadUserControlDefinition(std::string_view json, std::string_view source) {
   return ReadDefinition<UserControlDefinition>(
       json, source, kUserControlFields, "Constituents",
-      [](const Reader& r, const Json& c, const std::string& here, const std::string& at,
+      [](const ValueChecks& r, const Json& c, const std::string& here, const std::string& at,
          UserControlDefinition& d) { ReadConstituent(r, c, here, at, d.constituents); });
 }
 

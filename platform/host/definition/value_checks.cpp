@@ -6,6 +6,7 @@
 
 #include "platform/host/definition/definition.h"
 #include "platform/model/failure.h"
+#include "platform/model/names.h"
 #include "platform/model/numeric.h"
 
 namespace orv::host::definition_detail {
@@ -25,12 +26,12 @@ std::string Shown(const Json& j) {
   return s;
 }
 
-void Reader::Fail(const std::string& pointer, const std::string& problem) const {
+void ValueChecks::Fail(const std::string& pointer, const std::string& problem) const {
   if (pointer.empty()) throw DefinitionError(source_ + ": " + problem);
   throw DefinitionError(source_ + ": " + pointer + ": " + problem);
 }
 
-void Reader::Object(const Json& j, const std::string& pointer,
+void ValueChecks::Object(const Json& j, const std::string& pointer,
                     std::span<const std::string_view> fields) const {
   if (!j.is_object()) Fail(pointer, "expected an object, got " + Shown(j));
   for (const auto& [key, value] : j.items()) {
@@ -40,19 +41,19 @@ void Reader::Object(const Json& j, const std::string& pointer,
   }
 }
 
-const Json* Reader::Optional(const Json& object, std::string_view key) const {
+const Json* ValueChecks::Optional(const Json& object, std::string_view key) const {
   const auto it = object.find(key);
   return it == object.end() ? nullptr : &*it;
 }
 
-const Json& Reader::Required(const Json& object, const std::string& pointer,
+const Json& ValueChecks::Required(const Json& object, const std::string& pointer,
                              std::string_view key) const {
   const Json* j = Optional(object, key);
   if (j == nullptr) Fail(Child(pointer, key), "missing");
   return *j;
 }
 
-std::int64_t Reader::Integer(const Json& j, const std::string& pointer, std::int64_t lo,
+std::int64_t ValueChecks::Integer(const Json& j, const std::string& pointer, std::int64_t lo,
                              std::int64_t hi) const {
   if (!j.is_number_integer()) Fail(pointer, "expected an integer, got " + Shown(j));
   if (j.is_number_unsigned() &&
@@ -68,22 +69,22 @@ std::int64_t Reader::Integer(const Json& j, const std::string& pointer, std::int
   return v;
 }
 
-std::string Reader::String(const Json& j, const std::string& pointer) const {
+std::string ValueChecks::String(const Json& j, const std::string& pointer) const {
   if (!j.is_string()) Fail(pointer, "expected a string, got " + Shown(j));
   return j.get<std::string>();
 }
 
-bool Reader::Bool(const Json& j, const std::string& pointer) const {
+bool ValueChecks::Bool(const Json& j, const std::string& pointer) const {
   if (!j.is_boolean()) Fail(pointer, "expected true or false, got " + Shown(j));
   return j.get<bool>();
 }
 
-const Json& Reader::Array(const Json& j, const std::string& pointer) const {
+const Json& ValueChecks::Array(const Json& j, const std::string& pointer) const {
   if (!j.is_array()) Fail(pointer, "expected an array, got " + Shown(j));
   return j;
 }
 
-ModuleLCDComponent::ColorRef Reader::Colour(const Json& j, const std::string& at) const {
+ModuleLCDComponent::ColorRef ValueChecks::Colour(const Json& j, const std::string& at) const {
   const std::string s = String(j, at);
   std::uint32_t v = 0;
   const bool hex =
@@ -100,7 +101,7 @@ ModuleLCDComponent::ColorRef Reader::Colour(const Json& j, const std::string& at
   return static_cast<ModuleLCDComponent::ColorRef>(v);
 }
 
-Value Reader::PropertyValue(ValueType type, const Json* j, const std::string& pointer) const {
+Value ValueChecks::PropertyValue(ValueType type, const Json* j, const std::string& pointer) const {
   if (type == ValueType::kEmpty) {
     if (j != nullptr && !j->is_null())
       Fail(pointer, "expected null for type empty, got " + Shown(*j));
@@ -137,7 +138,7 @@ Value Reader::PropertyValue(ValueType type, const Json* j, const std::string& po
   return Value();
 }
 
-std::vector<PropertyEntry> Reader::Properties(const Json& object,
+std::vector<PropertyEntry> ValueChecks::Properties(const Json& object,
                                               const std::string& pointer) const {
   std::vector<PropertyEntry> entries;
   const Json* list = Optional(object, "Properties");
@@ -152,7 +153,7 @@ std::vector<PropertyEntry> Reader::Properties(const Json& object,
     std::string key = String(Required(p, here, "Key"), Child(here, "Key"));
     if (key.empty()) Fail(Child(here, "Key"), "empty key");
     for (std::size_t k = 0; k < entries.size(); ++k) {
-      if (SameName(entries[k].key, key)) {
+      if (model::SameName(entries[k].key, key)) {
         Fail(Child(here, "Key"),
              "duplicate key " + Shown(Json(key)) + " (also at " + Child(at, k) + ")");
       }

@@ -18,9 +18,10 @@ namespace orv::host::definition_detail {
 // A found value as a message shows it: scalars as written, containers by their kind.
 std::string Shown(const Json& j);
 
-class Reader {
+// The checks for one source, which every failure names.
+class ValueChecks {
  public:
-  explicit Reader(std::string_view source) : source_(source) {}
+  explicit ValueChecks(std::string_view source) : source_(source) {}
 
   [[noreturn]] void Fail(const std::string& pointer, const std::string& problem) const;
 

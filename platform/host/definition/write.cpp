@@ -95,6 +95,9 @@ void WriteFields(Json& object, std::span<const Field<T>> fields, const T& in) {
       case FieldType::kBoolean:
         object[key] = in.*std::get<bool T::*>(f.member);
         break;
+      case FieldType::kFlag:
+        if (in.*std::get<bool T::*>(f.member)) object[key] = true;
+        break;
     }
   }
 }

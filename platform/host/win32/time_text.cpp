@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
+#include "platform/host/zone_time.h"
 #include "platform/model/failure.h"
 
 namespace orv::host {
@@ -12,7 +13,10 @@ namespace orv::host {
 using model::ErrorNumber;
 using model::Failure;
 
-std::string FormatTimeOfDay(WallClock::time_point when) {
+namespace {
+
+// The instant on the user's clock, as the platform's zone settings show it.
+SYSTEMTIME UserSystemTime(WallClock::time_point when) {
   // FILETIME counts 100 ns from 1601; the system clock counts from 1970.
   constexpr long long kEpochDifference = 116444736000000000LL;
   const long long ticks =
@@ -28,6 +32,11 @@ std::string FormatTimeOfDay(WallClock::time_point when) {
       !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
     throw Failure(ErrorNumber::kInvalidProcedureCall);
   }
+  return local;
+}
+
+// The platform's regional time format of the fields, in UTF-8.
+std::string RegionalText(const SYSTEMTIME& local) {
   wchar_t wide[128];
   const int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &local, nullptr, wide, 128);
   if (n <= 1) return {};
@@ -35,6 +44,26 @@ std::string FormatTimeOfDay(WallClock::time_point when) {
   std::string text(static_cast<std::size_t>(bytes), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide, n - 1, text.data(), bytes, nullptr, nullptr);
   return text;
+}
+
+}  // namespace
+
+LocalTime UserLocalTime(WallClock::time_point when) {
+  const SYSTEMTIME local = UserSystemTime(when);
+  return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+std::string FormatTimeOfDay(WallClock::time_point when) { return RegionalText(UserSystemTime(when)); }
+
+std::string RegionalTimeText(const LocalTime& t) {
+  SYSTEMTIME local{};
+  local.wYear = static_cast<WORD>(t.year);
+  local.wMonth = static_cast<WORD>(t.month);
+  local.wDay = static_cast<WORD>(t.day);
+  local.wHour = static_cast<WORD>(t.hour);
+  local.wMinute = static_cast<WORD>(t.minute);
+  local.wSecond = static_cast<WORD>(t.second);
+  return RegionalText(local);
 }
 
 }  // namespace orv::host

@@ -18,12 +18,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../lib.sh"
 echo "output in $E2E_OUT"
 export LC_ALL=C  # the time text is 10:30:59
+export TZ=UTC    # the faked time is 10:30:59 UTC: 19:30:59 in Tokyo, 10:30:59 AM in London,
+                 # 16:00:59 in Kolkata
 
 # Each clock's place at 96 DPI (15 twips a pixel), and a point inside it to click.
 declare -A geometry=([LCD1]=160x33+8+8 [LCD2]=200x33+8+49 [LCD3]=249x33+8+90)
 declare -A point=([LCD1]="88 24" [LCD2]="108 65" [LCD3]="132 106")
-# At 10:30:59 the lit segments start 19 pixels in when left-aligned (the leading 1 lights
-# only its right-hand segments) and end 3 pixels before the edge when right-aligned.
+# In each clock's zone the hour starts with a 1, so the lit segments start 19 pixels in when
+# left-aligned (the leading 1 lights only its right-hand segments), and Tokyo's and
+# Kolkata's end 3 pixels before the edge when right-aligned (their last 9).
 left_margin=19
 right_margin=3
 
@@ -31,7 +34,8 @@ right_margin=3
 # centre by where its lit segments are; framed or bare by its corner pixel.
 look() {
   local crop=$E2E_OUT/crop.png bbox corner width w x alignment frame
-  convert "$1" -crop "${geometry[$2]}" +repage "$crop"
+  # Kolkata's segments are dark blue (ForeColor 0x00800000): lit as the black ones are.
+  convert "$1" -crop "${geometry[$2]}" +repage -fill black -opaque 'srgb(0,0,128)' "$crop"
   corner=$(convert "$crop" -format '%[pixel:p{0,0}]' info:)
   bbox=$(convert "$crop" -fill white +opaque black -format '%@' info:)  # WxH+X+Y
   width=${geometry[$2]%%x*}
@@ -109,6 +113,15 @@ close() {
 same_file() { cmp -s "$1" "$2"; }
 
 built_in_clocks=("LCD1 left bare" "LCD2 centre framed" "LCD3 right framed")
+
+# --- What it prints, when it cannot be written: status 1 and one line.
+for arg in --help --members; do
+  status=0
+  "$clocks" "$arg" >/dev/full 2>"$E2E_OUT/full.err" || status=$?
+  [ "$status" -eq 1 ] && [ "$(cat "$E2E_OUT/full.err")" = "clocks: cannot write $arg: No space left on device" ] &&
+    e2e_pass "$arg >/dev/full: $(cat "$E2E_OUT/full.err")" ||
+    e2e_fail "$arg >/dev/full: expected status 1 and one line, got $status: $(cat "$E2E_OUT/full.err")"
+done
 
 # --- The published members, as a designer lists them.
 members=$("$clocks" --members | awk -F'  ' '{ print $1 " " $2 }' | paste -sd,)
@@ -368,5 +381,31 @@ if start first-of-two; then
     kill -KILL "$first_pid" "$second_pid" 2>/dev/null
   fi
 fi
+
+# Two windows on one file closing at the same moment (a logout): they save in turn, so the
+# one that saves second says that it replaced the other's, every time.
+line="clocks: $saved was changed by another program since this window read it; that change is replaced by this window, closed last"
+rounds=0
+for round in 1 2 3 4 5; do
+  start "at-once-$round-a" || break
+  first_window=$window first_pid=$pid
+  e2e_start "at-once-$round-b" "${frozen[@]}" "$clocks"
+  second_pid=$E2E_PID
+  if ! other_window "$first_window" >/dev/null; then
+    e2e_fail "closing at once, round $round: no second window"
+    kill -KILL "$first_pid" "$second_pid" 2>/dev/null
+    break
+  fi
+  kill -TERM "$first_pid" "$second_pid"
+  e2e_wait_exit "$first_pid" 5 || e2e_fail "closing at once, round $round: the first ended with $?"
+  e2e_wait_exit "$second_pid" 5 || e2e_fail "closing at once, round $round: the second ended with $?"
+  said=$(cat "$E2E_OUT/at-once-$round-a.err" "$E2E_OUT/at-once-$round-b.err")
+  if [ "$said" = "$line" ]; then
+    rounds=$((rounds + 1))
+  else
+    e2e_fail "closing at once, round $round: expected the line from one of them, got: ${said:-nothing}"
+  fi
+done
+[ "$rounds" -eq 5 ] && e2e_pass "two windows closing at the same moment: one says it replaced the other's, 5 rounds of 5"
 
 e2e_finish

@@ -67,12 +67,14 @@ else
 fi
 
 # Descriptor limits from what the loader needs up: each either starts and stops on a signal
-# with status 0, or is refused in one line naming the shortage.
-refused=0 started=0
+# with status 0, or is refused in one line naming the shortage. More descriptors never turn a
+# start that works into a refusal. (--defaults: the saved window, which needs a descriptor more
+# to be written, is no part of what is counted here.)
+refused=0 started=0 lowest_started=
 for limit in "${limits[@]}"; do
   for sig in TERM INT; do
     name="limit-$limit-$sig"
-    ( ulimit -n "$limit" && exec env --default-signal=INT "${E2E_RUN[@]}" "$program" ) >/dev/null 2>"$E2E_OUT/$name.err" &
+    ( ulimit -n "$limit" && exec env --default-signal=INT "${E2E_RUN[@]}" "$program" --defaults ) >/dev/null 2>"$E2E_OUT/$name.err" &
     pid=$!
     window=
     for _ in $(seq 100); do
@@ -92,6 +94,7 @@ for limit in "${limits[@]}"; do
         e2e_fail "ulimit -n $limit: started, SIG$sig gave status $status: $(tr '\n' '|' <"$E2E_OUT/$name.err")"
       fi
       started=$((started + 1))
+      lowest_started=${lowest_started:-$limit}
       # (weston's output may show the window a frame longer)
       for _ in $(seq 50); do [ -z "$(shown "$pid")" ] && break; sleep 0.05; done
       continue
@@ -101,7 +104,9 @@ for limit in "${limits[@]}"; do
     # Below what the dynamic loader needs, nothing of the program runs at all.
     [ "$status" -eq 127 ] && grep -q 'error while loading shared libraries' "$E2E_OUT/$name.err" &&
       continue
-    if one_line "$name" "$status" "$refusal"; then
+    if [ -n "$lowest_started" ]; then
+      e2e_fail "ulimit -n $limit: refused where ulimit -n $lowest_started started: $(tr '\n' '|' <"$E2E_OUT/$name.err")"
+    elif one_line "$name" "$status" "$refusal"; then
       refused=$((refused + 1))
       [ "$sig" = TERM ] && e2e_pass "ulimit -n $limit: refused: $(cat "$E2E_OUT/$name.err")"
     else

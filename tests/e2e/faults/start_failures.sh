@@ -10,13 +10,20 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/lib.sh"
 echo "output in $E2E_OUT"
 
+# (A closed stdout is given /dev/null at the start, which must not make the write succeed.)
 for arg in --version --help; do
-  status=0
-  "$program" "$arg" >/dev/full 2>"$E2E_OUT/full.err" || status=$?
-  lines=$(wc -l <"$E2E_OUT/full.err")
-  [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "cannot write $arg: " "$E2E_OUT/full.err" &&
-    e2e_pass "$arg >/dev/full: status 1, $(cat "$E2E_OUT/full.err")" ||
-    e2e_fail "$arg >/dev/full: expected status 1 and one line, got $status: $(cat "$E2E_OUT/full.err")"
+  for out in /dev/full closed; do
+    status=0
+    if [ "$out" = closed ]; then
+      "$program" "$arg" >&- 2>"$E2E_OUT/full.err" || status=$?
+    else
+      "$program" "$arg" >"$out" 2>"$E2E_OUT/full.err" || status=$?
+    fi
+    lines=$(wc -l <"$E2E_OUT/full.err")
+    [ "$status" -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "cannot write $arg: " "$E2E_OUT/full.err" &&
+      e2e_pass "$arg, stdout $out: status 1, $(cat "$E2E_OUT/full.err")" ||
+      e2e_fail "$arg, stdout $out: expected status 1 and one line, got $status: $(cat "$E2E_OUT/full.err")"
+  done
 done
 
 # The start-up footprint (peak virtual size) of a normal run, then runs limited to a range

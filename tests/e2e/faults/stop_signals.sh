@@ -67,19 +67,10 @@ stuck() {  # stuck WHAT SIG EXPECTED_STATUS ENV... -- the program started with E
 }
 
 # A server that accepts the connection and never answers, on a display number of its own.
-# The display is taken with its lock file, made exclusively and holding this shell's pid as
-# X servers write it, so neither a parallel run of this script nor a starting Xvfb takes it.
-n=50
-while [ -e "/tmp/.X11-unix/X$n" ] || ! (set -o noclobber; printf '%10d\n' $$ >"/tmp/.X$n-lock") 2>/dev/null; do
-  n=$((n + 1))
-done
-mkdir -p /tmp/.X11-unix
-e2e_silent_socket "/tmp/.X11-unix/X$n"
-stuck "a server that never answers" TERM 143 DISPLAY=":$n"
-stuck "a server that never answers" INT 130 DISPLAY=":$n"
-kill "$E2E_SILENT_PID" 2>/dev/null
-wait "$E2E_SILENT_PID" 2>/dev/null
-rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock"
+e2e_silent_x_display
+stuck "a server that never answers" TERM 143 DISPLAY="$E2E_SILENT_DISPLAY"
+stuck "a server that never answers" INT 130 DISPLAY="$E2E_SILENT_DISPLAY"
+e2e_silent_x_display_end
 
 stuck "XAUTHORITY=/dev/zero" TERM 143 XAUTHORITY=/dev/zero
 stuck "XAUTHORITY=/dev/zero" INT 130 XAUTHORITY=/dev/zero

@@ -1,21 +1,27 @@
 // The time of day as the user's zone gives it, with real zone files: a zone replaced under
 // the program (renamed over, rewritten in place, a link pointed elsewhere) is followed at
-// the next reading; and times of day far from now (past 2262, where 64-bit nanoseconds since
-// 1970 end) are their own, read directly and through the headless backend's clock.
+// the next reading; a FIFO in its place reads as UTC, never waited on; and times of day far
+// from now (past 2262, where 64-bit nanoseconds since 1970 end) are their own, read directly
+// and through the headless backend's clock.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/host/firing_skip.h"
-#include "platform/host/time_of_day.h"
+#include "platform/host/time_text.h"
 
 namespace orv::host {
 namespace {
@@ -95,6 +101,59 @@ TEST_F(ZoneFile, AZoneReplacedUnderTheSameNameIsFollowedAtTheNextReading) {
     EXPECT_EQ(FormatTimeOfDay(Noon()), "21:00:00");
     EXPECT_EQ(FormatTimeOfDay(Noon()), "21:00:00");  // and it stays
   }
+}
+
+// A FIFO's open waits for a writer, for ever: the library must never be given one. A
+// watchdog opens the FIFOs for writing when a reading has waited 10 s, so that a fault fails
+// the test rather than hanging it.
+TEST_F(ZoneFile, AZoneThatIsAFifoReadsAsUtcAndNeverWaits) {
+  const fs::path fifo = dir_ / "fifo";
+  const fs::path link = dir_ / "link";
+  const fs::path zone = dir_ / "zone";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink(fifo, link);
+  std::atomic<bool> done = false, waited = false;
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    while (!done) {
+      waited = true;
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (!entry.is_fifo()) continue;
+        const int fd = open(entry.path().c_str(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  struct Case {
+    const char* how;
+    std::string tz;
+  } const cases[] = {{"TZ names a FIFO", fifo.string()},
+                     {"TZ names a link to a FIFO, with glibc's colon", ":" + link.string()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    EXPECT_EQ(FormatTimeOfDay(Noon()), "12:00:00");
+    setenv("TZ", c.tz.c_str(), 1);
+    EXPECT_EQ(FormatTimeOfDay(Noon()), "12:00:00");
+  }
+  {
+    SCOPED_TRACE("a zone replaced by a FIFO, and back");
+    fs::copy_file(kZones / "Asia/Tokyo", zone);
+    setenv("TZ", zone.c_str(), 1);
+    EXPECT_EQ(FormatTimeOfDay(Noon()), "21:00:00");
+    fs::rename(fifo, zone);
+    EXPECT_EQ(FormatTimeOfDay(Noon()), "12:00:00");
+    fs::remove(zone);
+    fs::copy_file(kZones / "Asia/Tokyo", zone);
+    EXPECT_EQ(FormatTimeOfDay(Noon()), "21:00:00");
+  }
+  done = true;
+  watchdog.join();
+  EXPECT_FALSE(waited) << "a reading waited on a FIFO until the watchdog wrote to it";
 }
 
 TEST_F(ZoneFile, TimesOfDayFarFromNowAreTheirOwn) {

@@ -1,0 +1,18 @@
+#include "app/print.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace orv::app {
+
+int PrintWhole(const char* program, const char* text, const char* what, bool stdout_closed) {
+  errno = EBADF;
+  if (stdout_closed || std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace orv::app
