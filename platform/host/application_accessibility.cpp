@@ -14,7 +14,7 @@ std::vector<AccessibleWindow> Application::AccessibleWindows() const {
     if (form.closed) continue;
     AccessibleWindow& w = windows.emplace_back();
     w.id = form.window;
-    w.caption = form.caption;
+    w.caption = form.definition.caption;
     w.client_width = form.client_width;
     w.client_height = form.client_height;
     for (const auto& c : form.controls) {
