@@ -270,6 +270,7 @@ void LCD::TimerLCD_Timer() {
 
   // 3. The time of day, or what Format or Text make instead.
   RunStep([&] { text = FrameText(clock); });
+  ShowsText(text);  // what a screen reader reads
   const bool letters = !m_Text.empty() || !m_Format.empty();
   const std::vector<std::string_view> characters =
       letters ? Utf8Characters(text) : Characters(text);

@@ -15,6 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 echo "output in $E2E_OUT"
 preload=$(e2e_libfaketime) || { e2e_fail "libfaketime.so.1 not found (package libfaketime)"; e2e_finish; }
 export LC_ALL=C HOME=$E2E_OUT/home  # a fresh home: no saved window
+export TZ=UTC  # 10:30:59 UTC: 19:30:59 in Tokyo, 10:30:59 AM in London, 16:00:59 in Kolkata
 
 pid=
 ATSPI_ALSO_STOP=pid
@@ -27,13 +28,14 @@ pid=$E2E_PID
 if window=$(e2e_wait_for_window Clocks 10); then
   atspi_client read clocks >"$E2E_OUT/read.txt" 2>"$E2E_OUT/read.err" ||
     e2e_fail "not read: $(tail -1 "$E2E_OUT/read.err")"
-  # Each clock's place at 96 DPI, as clocks.sh has them.
-  for place in "160 33 8 8" "200 33 8 49" "249 33 8 90"; do
-    read -r w h x y <<<"$place"
-    pattern="^control 10:30:59 label text 10:30:59 screen [0-9]+ [0-9]+ $w $h window $x $y $w $h "
+  # Each clock's place at 96 DPI, as clocks.sh has them, and its own zone's time (the
+  # client writes a space in a name as _).
+  for clock in "160 33 8 8 19:30:59" "200 33 8 49 10:30:59_AM" "249 33 8 90 16:00:59"; do
+    read -r w h x y text <<<"$clock"
+    pattern="^control $text label text $text screen [0-9]+ [0-9]+ $w $h window $x $y $w $h "
     grep -qE "$pattern" "$E2E_OUT/read.txt" &&
-      e2e_pass "a clock of ${w}x$h at ($x, $y) reads 10:30:59" ||
-      e2e_fail "no clock of ${w}x$h at ($x, $y) reading 10:30:59 in: $(cat "$E2E_OUT/read.txt")"
+      e2e_pass "a clock of ${w}x$h at ($x, $y) reads $text" ||
+      e2e_fail "no clock of ${w}x$h at ($x, $y) reading $text in: $(cat "$E2E_OUT/read.txt")"
   done
   grep -qx "frame Clocks frame .*" "$E2E_OUT/read.txt" && e2e_pass "its frame is \"Clocks\"" ||
     e2e_fail "no frame \"Clocks\" in: $(cat "$E2E_OUT/read.txt")"
