@@ -268,7 +268,8 @@ std::string HelpText() {
          "  2    a wrong command line\n"
          "  130  SIGINT before the window existed (143: SIGTERM)\n"
          "\n"
-         "Report bugs to the Orvanta authors through the project's issue tracker.\n";
+         "Report bugs to the Orvanta authors at <" +
+         version::kBugUrl + ">;\nthe project's homepage is <" + version::kHomepage + ">.\n";
 }
 
 std::string VersionText() {

@@ -158,17 +158,19 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   if (request.position) {
     x = request.position->x;
     y = request.position->y;
   } else if (request.centred) {
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     x = work.left + (work.right - work.left - width) / 2;
     y = work.top + (work.bottom - work.top - height) / 2;
-    // Another instance's window there would hide this one exactly: each further one steps
-    // down and right by a caption's height, as Windows cascades, from the work area's corner
-    // again when it would leave it.
+  }
+  // Another instance's window there (centred, or restored where the last one closed) would
+  // hide this one exactly: each further one steps down and right by a caption's height, as
+  // Windows cascades, from the work area's corner again when it would leave it.
+  if (x != CW_USEDEFAULT) {
     const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
     for (int tries = 0; tries < 64 && OursAt(class_name_, x, y); ++tries) {
       x += step;
