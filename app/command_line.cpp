@@ -260,6 +260,9 @@ std::string HelpText() {
          "                   the locale whose time format is shown\n"
 #ifndef _WIN32
          "  XDG_CONFIG_HOME  where the window is saved\n"
+         "  AT_SPI_BUS_ADDRESS, DBUS_SESSION_BUS_ADDRESS\n"
+         "                   where screen readers are asked for (the accessibility bus; else\n"
+         "                   the session bus's org.a11y.Status says whether one runs)\n"
 #endif
          "\n"
          "Exit status:\n"
