@@ -238,6 +238,27 @@ else
 fi
 e2e_wait_exit "$first_pid" 15 >/dev/null 2>&1
 
+# --- what a screen reader reads -------------------------------------------------------------
+# In-process (Wine answers no other process's query): two clocks at the frozen time, the
+# second with a name and description of its own and disabled. Each child: name, value, role
+# (41 static text), state (0x40 read-only, 0x1 unavailable), location from the client area's
+# corner (120, 720, 3735 and 495 twips at 96 DPI), default action, description.
+if wine_run accessible 60 faketime -f '2026-01-15 10:30:59' wine "$win/tests/windows/accessible_probe.exe"; then
+  text=$(tr -d '\r' <"$E2E_OUT/time-96.out")
+  printf '%s\n' "children 2" \
+    "1|$text|$text|role 41|state 0x40|8,8 249x33|Click|-" \
+    "2|Second clock|$text|role 41|state 0x41|8,48 249x33|-|Takes no clicks" \
+    "clicks 1 (done, refused)" \
+    "name changes 1 within the second, 2 after it, now 12:35" >"$E2E_OUT/accessible.expected"
+  if diff <(tr -d '\r' <"$E2E_OUT/accessible.out") "$E2E_OUT/accessible.expected" >"$E2E_OUT/accessible.diff"; then
+    e2e_pass "the window's accessible object: each clock named by its text \"$text\" or its own name, its place on screen, its click; a name change told at most once a second"
+  else
+    e2e_fail "the window's accessible object: $(cat "$E2E_OUT/accessible.diff")"
+  fi
+else
+  e2e_fail "accessible_probe: $(cat "$E2E_OUT/accessible.err")"
+fi
+
 # --- system colours changed while it runs ---------------------------------------------------
 e2e_start syscolors wine "$win/tests/windows/click_probe.exe" --button-face
 pid=$E2E_PID

@@ -11,11 +11,13 @@
 //            message or the deadline; WM_LBUTTONDOWN, WM_LBUTTONDBLCLK (click count 2) and
 //            WM_LBUTTONUP, the same for the middle and right buttons; WM_CLOSE as
 //            CloseRequest, a window destroyed by anyone else as WindowDestroyed,
-//            WM_TIMECHANGE as ClockStep.
+//            WM_TIMECHANGE as ClockStep; WM_GETOBJECT for the client answered with an
+//            accessible object (accessible.h).
 //   doesn't: keys, mouse motion, the wheel, resizing, more than one backend per process;
 //            a window narrower than the platform's least width for a caption bar (about
 //            110 pixels) gets that width.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@
 struct HWND__;
 
 namespace orv::backends {
+
+class AccessibleClient;
 
 class Win32Backend : public host::Backend {
  public:
@@ -46,6 +50,7 @@ class Win32Backend : public host::Backend {
   host::Clock::time_point Now() override { return host::Clock::now(); }
   host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
   host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
+  std::unique_ptr<host::AccessibilityBridge> OpenAccessibility(host::AccessibleHost& host) override;
 
   // The window procedure's way in: a message for one of our windows, already translated
   // to an event where it is one. Internal to the backend.
@@ -55,14 +60,23 @@ class Win32Backend : public host::Backend {
     std::int32_t height = 0;
     std::vector<raster::Pixel> shown;  // the last picture, for WM_PAINT
     bool destroying = false;           // CloseWindow is destroying it
+    AccessibleClient* accessible = nullptr;  // once WM_GETOBJECT asked for it
   };
   void Post(host::Event event) { events_.push_back(std::move(event)); }
   Window* Find(HWND__* hwnd, host::WindowId* id);
+  // WM_GETOBJECT for the client (accessibility.cpp): the LRESULT to answer, 0 for none.
+  std::intptr_t AnswerGetObject(host::WindowId id, Window& w, std::uintptr_t flags);
+  // The window, where a screen reader has its accessible object; none otherwise.
+  HWND__* AskedFor(host::WindowId id);
+  bool AccessibleAsked() const;
 
  private:
   std::wstring class_name_;
   WindowTable<Window> windows_;
   std::deque<host::Event> events_;
+  host::AccessibleHost* accessible_host_ = nullptr;
+  bool accessible_asked_ = false;  // a window's accessible object was asked for
+  bool com_ = false;                // COM started on this thread for them (ours to end)
 };
 
 }  // namespace orv::backends

@@ -1,10 +1,12 @@
 // The window class, the windows, and what their messages become.
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "platform/backends/win32/accessible.h"
 #include "platform/backends/win32/win32_backend.h"
 #include "platform/host/win32/wide.h"
 
@@ -70,8 +72,15 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_DESTROY:
       if (!w->destroying) g_backend->Post(host::WindowDestroyed{id});
+      ReleaseAccessible(w->accessible);
       w->hwnd = nullptr;
       return 0;
+    case WM_GETOBJECT:
+      if (static_cast<DWORD>(lparam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        const auto answer = g_backend->AnswerGetObject(id, *w, wparam);
+        if (answer != 0) return answer;
+      }
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     case WM_TIMECHANGE:
       g_backend->Post(host::ClockStep{});
       return 0;
@@ -145,6 +154,7 @@ Win32Backend::~Win32Backend() {
     }
   }
   UnregisterClassW(class_name_.c_str(), GetModuleHandleW(nullptr));
+  if (com_) CoUninitialize();
   g_backend = nullptr;
 }
 
@@ -218,6 +228,7 @@ void Win32Backend::CloseWindow(host::WindowId window) {
     w->destroying = true;
     DestroyWindow(w->hwnd);
   }
+  ReleaseAccessible(w->accessible);
   windows_.Remove(window);
 }
 
