@@ -118,7 +118,7 @@ class HeldStops {
 
 Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
                  std::optional<std::chrono::steady_clock::time_point> deadline,
-                 Watched watched) {
+                 Watched watched, int zone_watch) {
   Woken woken;
   timespec timeout{};
   int timer = -1;
@@ -132,18 +132,19 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
     timeout = ToTimespec(left);
   }
   // Only the descriptors there are, so that every entry polled counts.
-  enum Role { kConnection, kStop, kClock, kTimer, kWatched };
+  enum Role { kConnection, kStop, kClock, kTimer, kWatched, kZone };
   struct Entry {
     int fd;
     short events;
     Role role;
   };
-  pollfd fds[5];
-  Role roles[5];
+  pollfd fds[6];
+  Role roles[6];
   nfds_t count = 0;
   for (const Entry& e : {Entry{connection, POLLIN, kConnection}, Entry{signals.fd(), POLLIN, kStop},
                          Entry{clock.fd(), POLLIN, kClock}, Entry{timer, POLLIN, kTimer},
-                         Entry{watched.fd, watched.events, kWatched}}) {
+                         Entry{watched.fd, watched.events, kWatched},
+                         Entry{zone_watch, POLLIN, kZone}}) {
     if (e.fd < 0) continue;
     fds[count] = {e.fd, e.events, 0};
     roles[count++] = e.role;
@@ -179,6 +180,7 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
     woken.stop = signals.Take();  // the byte in the pipe or, without one, the flag
     return woken;
   }
+  woken.zone_polled = std::find(roles, roles + polled, kZone) != roles + polled;
   if (ready == 0) {
     woken.deadline = true;
     return woken;
@@ -201,6 +203,9 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
         break;
       case kWatched:
         woken.watched = revents != 0;
+        break;
+      case kZone:
+        woken.zone_changed = revents != 0;
         break;
     }
   }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/backends/posix/wait.h"
+#include "platform/host/posix/zone_watch.h"
 #include "platform/backends/x11/x11_backend.h"
 
 namespace orv::backends {
@@ -42,7 +43,9 @@ host::WaitResult X11Backend::Wait(std::optional<host::Clock::time_point> deadlin
     if (any) continue;
 
     const posix::Woken woken =
-        posix::WaitForAny(xcb_get_file_descriptor(c), signals_, *clock_, deadline, watched_);
+        posix::WaitForAny(xcb_get_file_descriptor(c), signals_, *clock_, deadline, watched_,
+                                           host::ZoneWatchDescriptor());
+    if (woken.zone_polled) host::ZoneWatchPolled(woken.zone_changed);
     if (woken.connection) socket_unread_ = true;
     if (woken.deadline) return std::nullopt;
     if (woken.stop) pending_close_.AddAll(windows_);
