@@ -6,8 +6,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <set>
 
 namespace orv::host {
