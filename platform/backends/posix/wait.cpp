@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 namespace orv::backends::posix {
@@ -28,12 +29,52 @@ timespec ToTimespec(std::chrono::steady_clock::duration d) {
 // would go on with what was left of its relative timeout. -1 when none could be made. The
 // relative timeout stays as well: a preloaded time faker (libfaketime) moves absolute timers
 // by its own offset, even monotonic ones, and this one would never fire.
-int DeadlineTimer(std::chrono::steady_clock::time_point deadline) {
-  static const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  if (fd < 0) return -1;
-  itimerspec at{};
-  at.it_value = ToTimespec(deadline.time_since_epoch());
-  return timerfd_settime(fd, TFD_TIMER_ABSTIME, &at, nullptr) == 0 ? fd : -1;
+// A deadline one step after the last one arms the timer to repeat at that step, so that a
+// steady tick finds it armed already and sets nothing; a deadline anywhere else arms it anew.
+class DeadlineTimer {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  int Arm(TimePoint deadline) {
+    if (fd_ < 0) return -1;
+    if (next_ && *next_ == deadline) return fd_;
+    const auto step = last_ && deadline > *last_ ? deadline - *last_ : TimePoint::duration::zero();
+    last_ = deadline;
+    itimerspec at{};
+    at.it_value = ToTimespec(deadline.time_since_epoch());
+    at.it_interval = ToTimespec(step);
+    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &at, nullptr) != 0) {
+      next_.reset();
+      return -1;
+    }
+    next_ = deadline;
+    step_ = step;
+    return fd_;
+  }
+
+  // After it fired: the expirations read, where it fires next (if it repeats).
+  void Fired() {
+    std::uint64_t expirations = 0;
+    if (::read(fd_, &expirations, sizeof expirations) != sizeof expirations) return;
+    if (!next_) return;
+    last_ = *next_ + step_ * static_cast<long long>(expirations - 1);
+    if (step_ > TimePoint::duration::zero()) {
+      next_ = *last_ + step_;
+    } else {
+      next_.reset();
+    }
+  }
+
+ private:
+  int fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  std::optional<TimePoint> next_;  // its next expiry, while that is the one set
+  std::optional<TimePoint> last_;  // the last deadline it was set to or fired at
+  TimePoint::duration step_{};
+};
+
+DeadlineTimer& TheDeadlineTimer() {
+  static DeadlineTimer timer;
+  return timer;
 }
 
 // The kernel refuses a ppoll of more entries than the descriptor limit, which anyone may
@@ -77,7 +118,7 @@ class HeldStops {
 
 Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
                  std::optional<std::chrono::steady_clock::time_point> deadline,
-                 Watched watched) {
+                 Watched watched, int zone_watch) {
   Woken woken;
   timespec timeout{};
   int timer = -1;
@@ -87,37 +128,47 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
       woken.deadline = true;
       return woken;
     }
-    timer = DeadlineTimer(*deadline);
+    timer = TheDeadlineTimer().Arm(*deadline);
     timeout = ToTimespec(left);
   }
   // Only the descriptors there are, so that every entry polled counts.
-  enum Role { kConnection, kStop, kClock, kTimer, kWatched };
+  enum Role { kConnection, kStop, kClock, kTimer, kWatched, kZone };
   struct Entry {
     int fd;
     short events;
     Role role;
   };
-  pollfd fds[5];
-  Role roles[5];
+  pollfd fds[6];
+  Role roles[6];
   nfds_t count = 0;
   for (const Entry& e : {Entry{connection, POLLIN, kConnection}, Entry{signals.fd(), POLLIN, kStop},
                          Entry{clock.fd(), POLLIN, kClock}, Entry{timer, POLLIN, kTimer},
-                         Entry{watched.fd, watched.events, kWatched}}) {
+                         Entry{watched.fd, watched.events, kWatched},
+                         Entry{zone_watch, POLLIN, kZone}}) {
     if (e.fd < 0) continue;
     fds[count] = {e.fd, e.events, 0};
     roles[count++] = e.role;
   }
-  const nfds_t polled = PollableEntries(count);
-  const bool pipe_polled = std::find(roles, roles + polled, kStop) != roles + polled;
+  // Every entry first; the limit is asked only when the kernel refuses that many.
+  nfds_t polled = count;
   std::optional<HeldStops> held;
-  if (!pipe_polled && signals.WaitMask() == nullptr) held.emplace();
-  const sigset_t* mask = held ? held->mask() : signals.WaitMask();
-  // A signal taken before the wait would otherwise sleep through it.
-  if (!pipe_polled && signals.Take()) {
-    woken.stop = true;
-    return woken;
+  const sigset_t* mask = signals.WaitMask();
+  int ready = -1;
+  for (bool first = true;; first = false) {
+    const bool pipe_polled = std::find(roles, roles + polled, kStop) != roles + polled;
+    if (!pipe_polled && !held && signals.WaitMask() == nullptr) held.emplace();
+    mask = held ? held->mask() : signals.WaitMask();
+    // A signal taken before the wait would otherwise sleep through it.
+    if (!pipe_polled && signals.Take()) {
+      woken.stop = true;
+      return woken;
+    }
+    ready = ppoll(fds, polled, deadline ? &timeout : nullptr, mask);
+    if (ready >= 0 || errno != EINVAL || !first) break;
+    const nfds_t allowed = PollableEntries(count);
+    if (allowed == polled) break;
+    polled = allowed;
   }
-  const int ready = ppoll(fds, polled, deadline ? &timeout : nullptr, mask);
   if (ready < 0) {
     if (errno != EINTR) {
       // Not a signal but a call the kernel will not make now: sleep, still open to the
@@ -129,6 +180,7 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
     woken.stop = signals.Take();  // the byte in the pipe or, without one, the flag
     return woken;
   }
+  woken.zone_polled = std::find(roles, roles + polled, kZone) != roles + polled;
   if (ready == 0) {
     woken.deadline = true;
     return woken;
@@ -152,11 +204,13 @@ Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
       case kWatched:
         woken.watched = revents != 0;
         break;
+      case kZone:
+        woken.zone_changed = revents != 0;
+        break;
     }
   }
   if (timer_fired) {
-    std::uint64_t expirations = 0;
-    [[maybe_unused]] const auto n = ::read(timer, &expirations, sizeof expirations);
+    TheDeadlineTimer().Fired();
     // Anything else first: the next wait finds the deadline passed.
     woken.deadline = !woken.connection && !woken.stop && !woken.clock_step && !woken.watched;
   }

@@ -22,8 +22,12 @@ struct Woken {
   bool clock_step = false;  // the wall clock was set (the watch is re-armed)
   bool connection = false;  // data or an error on the connection, for its library to read
   bool watched = false;     // the watched descriptor is ready for what it was watched for
+  bool zone_polled = false;  // the zone watch was polled: nothing came there unless zone_changed
+  bool zone_changed = false; // the zone watch is readable (its reader reads it)
 };
 
+// The zone watch's descriptor is polled last, woken only by a change where the user's zone
+// file is; a wake-up for it alone is all false, as its reader reads it at the next reading.
 // A further descriptor to watch (an accessibility bus), and for what; -1 for none.
 struct Watched {
   int fd = -1;
@@ -33,6 +37,6 @@ struct Watched {
 // All false: a signal interrupted the sleep; wait again.
 Woken WaitForAny(int connection, StopSignals& signals, ClockStepWatch& clock,
                  std::optional<std::chrono::steady_clock::time_point> deadline,
-                 Watched watched = {});
+                 Watched watched = {}, int zone_watch = -1);
 
 }  // namespace orv::backends::posix

@@ -3,6 +3,7 @@
 // that arrived is left unread in the socket while we sleep.
 
 #include "platform/backends/posix/wait.h"
+#include "platform/host/posix/zone_watch.h"
 #include "platform/backends/wayland/registry.h"
 #include "platform/backends/wayland/wayland_backend.h"
 
@@ -28,7 +29,9 @@ host::WaitResult WaylandBackend::Wait(std::optional<host::Clock::time_point> dea
     // libwayland marks the display broken on a failed read, never on a failed flush.
     wl_display_flush(display);
     const posix::Woken woken =
-        posix::WaitForAny(wl_display_get_fd(display), signals_, *clock_, deadline, watched_);
+        posix::WaitForAny(wl_display_get_fd(display), signals_, *clock_, deadline, watched_,
+                                           host::ZoneWatchDescriptor());
+    if (woken.zone_polled) host::ZoneWatchPolled(woken.zone_changed);
     if (woken.connection) {
       wl_display_read_events(display);
     } else {

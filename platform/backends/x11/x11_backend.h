@@ -74,6 +74,7 @@ class X11Backend : public host::Backend {
   };
 
   std::optional<host::Event> Translate(const xcb_generic_event_t& event);
+  xcb_generic_event_t* NextEvent(xcb_connection_t* c);
   Window* Find(xcb_window_t xid, host::WindowId* id);
 
   ProgramIdentity program_;
@@ -89,6 +90,9 @@ class X11Backend : public host::Backend {
   bool shm_by_id_only_ = false;
   CloseQueue pending_close_;
   posix::Watched watched_;
+  // Whether the socket may hold what xcb has not read: only then does a look at the events
+  // read it (a wait that found nothing there leaves only xcb's queue to look at).
+  bool socket_unread_ = true;
   posix::ClickCounter clicks_;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/host/posix/zone_file.h"
+#include "platform/host/posix/zone_watch.h"
 #include "platform/host/zone_time.h"
 #include "platform/model/failure.h"
 
@@ -49,9 +50,14 @@ void HoldUtc() {
 // This changes the environment for a moment, as the host's own thread reads the time.
 // Anything but a regular file (a FIFO, whose open waits for a writer; a socket, a device) is
 // never given to the library to open: it reads as UTC, as a zone it cannot read does.
+// The stat is made only when the zone watch saw something happen where the file is.
 void FollowZoneFile() {
   static std::optional<ZoneIdentity> last;
-  ZoneIdentity now = ZoneIdentity::Of(ZonePath());
+  static ZoneWatch watch;
+  std::string path = ZonePath();
+  const bool may_have_changed = watch.MayHaveChanged(path);
+  if (last && !may_have_changed) return;
+  ZoneIdentity now = ZoneIdentity::Of(std::move(path));
   if (last && now == *last) return;
   const bool first = !last;
   last = std::move(now);

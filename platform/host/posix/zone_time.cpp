@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/host/posix/zone_file.h"
+#include "platform/host/posix/zone_watch.h"
 #include "platform/host/zone_time.h"
 #include "platform/model/failure.h"
 
@@ -26,6 +27,7 @@ constexpr const char* kZoneDirectory = "/usr/share/zoneinfo";
 
 struct LoadedZone {
   ZoneIdentity file;
+  ZoneWatch watch;
   std::unique_ptr<date::time_zone> zone;
 };
 
@@ -45,13 +47,18 @@ const date::time_zone& Current(const date::time_zone& listed) {
   static std::map<std::string, LoadedZone, std::less<>> loaded;
   const std::string zone_name = listed.name();
   auto it = loaded.find(zone_name);
-  const ZoneIdentity now = ZoneIdentity::Of(std::string(kZoneDirectory) + "/" + zone_name);
+  const std::string path = std::string(kZoneDirectory) + "/" + zone_name;
   if (it == loaded.end()) {
-    it = loaded.emplace(zone_name, LoadedZone{now, nullptr}).first;
-  } else if (!(it->second.file == now)) {
-    it->second.file = now;
-    it->second.zone =
-        std::make_unique<date::time_zone>(zone_name, date::detail::undocumented{});
+    it = loaded.emplace(zone_name, LoadedZone{}).first;
+    it->second.watch.MayHaveChanged(path);
+    it->second.file = ZoneIdentity::Of(path);
+  } else if (it->second.watch.MayHaveChanged(path)) {
+    ZoneIdentity now = ZoneIdentity::Of(path);
+    if (!(it->second.file == now)) {
+      it->second.file = std::move(now);
+      it->second.zone =
+          std::make_unique<date::time_zone>(zone_name, date::detail::undocumented{});
+    }
   }
   return it->second.zone ? *it->second.zone : listed;
 }
