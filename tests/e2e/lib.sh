@@ -318,3 +318,9 @@ e2e_libfaketime() {
   done
   return 1
 }
+
+# libfaketime preloaded itself, for a program run with a frozen clock:
+#   env LD_PRELOAD="$E2E_LIBFAKETIME" FAKETIME='2026-01-15 10:30:59' program ...
+# rather than the faketime wrapper, which names a semaphore after its pid and fails
+# ("sem_open: File exists") where a killed wrapper left one under a pid used again.
+E2E_LIBFAKETIME=$(e2e_libfaketime || true)

@@ -39,7 +39,7 @@ fi
 "$snapshot" --time 10:30:59 --dpi "$dpi" --out "$E2E_OUT/expected.png" ||
   e2e_fail "orvanta-snapshot failed"
 # The time of day stands still; the monotonic clock that drives the timer does not.
-FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start orvanta faketime -f '2026-01-15 10:30:59' "$orvanta"
+FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start orvanta env LD_PRELOAD="$E2E_LIBFAKETIME" FAKETIME='2026-01-15 10:30:59' "$orvanta"
 pid=$E2E_PID
 if window=$(e2e_wait_for_window Orvanta 10); then
   e2e_pass "a window captioned exactly \"Orvanta\" appears"

@@ -155,14 +155,14 @@ events=$(cat "$E2E_OUT/clicks-disabled.events")
 for dpi in 96 120; do
   wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
   # The text the platform's regional format gives at the frozen time, drawn headless.
-  wine_run "time-$dpi" 60 faketime -f '2026-01-15 10:30:59' wine "$win/tests/windows/time_text_probe.exe"
+  wine_run "time-$dpi" 60 env LD_PRELOAD="$E2E_LIBFAKETIME" FAKETIME='2026-01-15 10:30:59' wine "$win/tests/windows/time_text_probe.exe"
   text=$(tr -d '\r' <"$E2E_OUT/time-$dpi.out")
   [ -n "$text" ] || e2e_fail "no time text at $dpi DPI: $(cat "$E2E_OUT/time-$dpi.err")"
   expected=$E2E_OUT/expected-$dpi.png
   "$linux/app/orvanta-snapshot" --text "$text" --dpi "$dpi" --out "$expected" ||
     e2e_fail "orvanta-snapshot failed"
 
-  e2e_start "orvanta-$dpi" faketime -f '2026-01-15 10:30:59' wine "$win/app/orvanta.exe"
+  e2e_start "orvanta-$dpi" env LD_PRELOAD="$E2E_LIBFAKETIME" FAKETIME='2026-01-15 10:30:59' wine "$win/app/orvanta.exe"
   pid=$E2E_PID
   if window=$(e2e_wait_for_window Orvanta 30); then
     want=$(identify -format '%wx%h' "$expected")
@@ -243,7 +243,7 @@ e2e_wait_exit "$first_pid" 15 >/dev/null 2>&1
 # second with a name and description of its own and disabled. Each child: name, value, role
 # (41 static text), state (0x40 read-only, 0x1 unavailable), location from the client area's
 # corner (120, 720, 3735 and 495 twips at 96 DPI), default action, description.
-if wine_run accessible 60 faketime -f '2026-01-15 10:30:59' wine "$win/tests/windows/accessible_probe.exe"; then
+if wine_run accessible 60 env LD_PRELOAD="$E2E_LIBFAKETIME" FAKETIME='2026-01-15 10:30:59' wine "$win/tests/windows/accessible_probe.exe"; then
   text=$(tr -d '\r' <"$E2E_OUT/time-96.out")
   printf '%s\n' "children 2" \
     "1|$text|$text|role 41|state 0x40|8,8 249x33|Click|-" \
@@ -340,7 +340,7 @@ convert "$E2E_OUT/expected-96.png" -sample 200% "$E2E_OUT/expected-zoom-2.png"
 for run in "chosen:--zoom=2 --position=40,30 --on-top" "restored:"; do
   name=${run%%:*}
   # shellcheck disable=SC2086
-  e2e_start "$name" faketime -f '2026-01-15 10:30:59' wine "$exe" ${run#*:}
+  e2e_start "$name" env LD_PRELOAD="$E2E_LIBFAKETIME" FAKETIME='2026-01-15 10:30:59' wine "$exe" ${run#*:}
   pid=$E2E_PID
   if window=$(e2e_wait_for_window Orvanta 30); then
     e2e_expect_window_image "$window" "$E2E_OUT/expected-zoom-2.png" "$E2E_OUT/$name.png" 10 &&

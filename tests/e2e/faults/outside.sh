@@ -39,7 +39,7 @@ fi
 
 # Resizes, each to a size the window does not have, and back; the time stands still so the
 # picture can be compared with the one before.
-FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start resize faketime -f '2026-01-15 10:30:59' "$program"
+FAKETIME_DONT_FAKE_MONOTONIC=1 e2e_start resize env LD_PRELOAD="$E2E_LIBFAKETIME" FAKETIME='2026-01-15 10:30:59' "$program"
 pid=$E2E_PID
 if window=$(e2e_wait_for_window Orvanta 10); then
   sleep 0.3
