@@ -1,10 +1,8 @@
 // Orvanta: hands the project to the host with FormOrvanta as the start-up window, made from
 // the saved window (or the built-in one) and the command line's choices.
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -17,6 +15,7 @@
 #include "app/FormOrvanta.h"
 #include "app/choices.h"
 #include "app/command_line.h"
+#include "app/print.h"
 #include "app/say.h"
 #ifdef _WIN32
 #include "platform/backends/win32/win32_backend.h"
@@ -42,18 +41,6 @@ std::unique_ptr<orv::host::Backend> OpenBackend() {
 #else
   return orv::backends::OpenDesktopBackend(program);
 #endif
-}
-
-// Writes text to stdout whole; a failed write is the command's failure. `stdout_closed`: stdout
-// was closed at the start (the repair of the standard descriptors gave it /dev/null, which
-// would take anything).
-int Print(const std::string& text, const char* what, bool stdout_closed) {
-  errno = EBADF;
-  if (stdout_closed || !Say(Stream::kOutput, text)) {
-    std::fprintf(stderr, "orvanta: cannot write %s: %s\n", what, std::strerror(errno));
-    return 1;
-  }
-  return 0;
 }
 
 void Complain(const std::string& line) { Say(Stream::kError, "orvanta: " + line + "\n"); }
@@ -165,9 +152,10 @@ int main(int argc, char** argv) {
   const orv::app::CommandLine line = orv::app::ParseCommandLine(args);
   switch (line.action) {
     case orv::app::CommandLine::Action::kHelp:
-      return Print(orv::app::HelpText(), "--help", stdout_closed);
+      return orv::app::PrintWhole("orvanta", orv::app::HelpText().c_str(), "--help", stdout_closed);
     case orv::app::CommandLine::Action::kVersion:
-      return Print(orv::app::VersionText(), "--version", stdout_closed);
+      return orv::app::PrintWhole("orvanta", orv::app::VersionText().c_str(), "--version",
+                                  stdout_closed);
     case orv::app::CommandLine::Action::kUsageError:
       Say(Stream::kError, "orvanta: " + line.error + "\n" + orv::app::kTryHelp);
       return 2;

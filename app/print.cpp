@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/say.h"
+
 namespace orv::app {
 
 int PrintWhole(const char* program, const char* text, const char* what, bool stdout_closed) {
   errno = EBADF;
-  if (stdout_closed || std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+  if (stdout_closed || !Say(Stream::kOutput, text)) {
     std::fprintf(stderr, "%s: cannot write %s: %s\n", program, what, std::strerror(errno));
     return 1;
   }
