@@ -55,7 +55,7 @@ seven-segment clock, in the time zone and time format of the user's locale.")
   # What the installed CMake and pkg-config files find: each component's packages
   # (cmake/Package.cmake) as Debian names them.
   set(CPACK_DEBIAN_DEVEL_PACKAGE_DEPENDS "nlohmann-json3-dev, libhowardhinnant-date-dev, libpng-dev, pkg-config, libxcb1-dev, \
-libxcb-shm0-dev, libxcb-icccm4-dev, libxcb-xrm-dev, libwayland-dev, libdecor-0-dev")
+libxcb-shm0-dev, libxcb-xrm-dev, libwayland-dev, libdecor-0-dev")
   set(CPACK_DEBIAN_DEVEL_DESCRIPTION "LCD clock control and its host for programs of your own
 The static, position-independent libraries of Orvanta's seven-segment clock
 control, the host that runs its windows, and the headless, X11 and Wayland

@@ -62,6 +62,7 @@ if window=$(e2e_wait_for_window Orvanta 10); then
         "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW" \
         "		program specified minimum size: $w by $h" \
         "		program specified maximum size: $w by $h" \
+        "		program specified size: $w by $h" \
         "_NET_WM_ICON(CARDINAL) = 	Icon (32 x 32):" \
         "	Icon (16 x 16):"; do
       grep -qxF -- "$check" "$E2E_OUT/xprop.txt" && e2e_pass "the window has: ${check#"${check%%[![:space:]]*}"}" ||

@@ -1,9 +1,9 @@
 #include "platform/backends/x11/window.h"
 
 #include <unistd.h>
-#include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -34,6 +34,27 @@ void AddIcon(std::vector<std::uint32_t>& data, std::int32_t size,
   data.push_back(static_cast<std::uint32_t>(side));
   for (const raster::Pixel p : pixels) data.push_back(0xFF000000u | p);
 }
+
+// The ICCCM's WM_SIZE_HINTS, 18 CARDINALs: the flags, then pairs of values at fixed places
+// (x, y at 1; width, height at 3; the minimum at 5; the maximum at 7).
+struct NormalHints {
+  struct Pair {
+    std::uint32_t flags;  // the flags that say which are set
+    std::size_t at;
+  };
+  static constexpr Pair kUserPosition{1u << 0, 1};
+  static constexpr Pair kPosition{1u << 2, 1};
+  static constexpr Pair kSize{1u << 3, 3};
+  static constexpr Pair kMinSize{1u << 4, 5};
+  static constexpr Pair kMaxSize{1u << 5, 7};
+
+  void Set(Pair pair, std::int32_t a, std::int32_t b) {
+    fields[0] |= pair.flags;
+    fields[pair.at] = static_cast<std::uint32_t>(a);
+    fields[pair.at + 1] = static_cast<std::uint32_t>(b);
+  }
+  std::array<std::uint32_t, 18> fields{};
+};
 
 }  // namespace
 
@@ -69,15 +90,17 @@ xcb_window_t CreateWindow(const Connection& connection, const PixelFormat& forma
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, format.visual,
                     XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK, values);
 
-  xcb_size_hints_t hints{};
-  xcb_icccm_size_hints_set_min_size(&hints, width, height);
-  xcb_icccm_size_hints_set_max_size(&hints, width, height);
-  xcb_icccm_size_hints_set_size(&hints, 0, width, height);
-  // A position the user gave (or saved) is theirs; the window manager places the frame's
-  // top left corner there.
-  if (placed) xcb_icccm_size_hints_set_position(&hints, request.position ? 1 : 0, x, y);
-  if (request.position) hints.flags |= XCB_ICCCM_SIZE_HINT_P_POSITION;
-  xcb_icccm_set_wm_normal_hints(c, window, &hints);
+  // WM_NORMAL_HINTS: a fixed size. A position the user gave (or saved) is theirs; the window
+  // manager places the frame's top left corner there.
+  NormalHints hints;
+  hints.Set(NormalHints::kMinSize, width, height);
+  hints.Set(NormalHints::kMaxSize, width, height);
+  hints.Set(NormalHints::kSize, width, height);
+  if (request.position) hints.Set(NormalHints::kUserPosition, x, y);
+  if (placed) hints.Set(NormalHints::kPosition, x, y);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(hints.fields.size()),
+                      hints.fields.data());
 
   // WM_NAME is Latin-1 by its type; a caption beyond ASCII goes as UTF-8, as desktops read it.
   const xcb_atom_t name_type =
