@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev libhowardhinnant-date-dev
-  libxcb1-dev libxcb-shm0-dev libxcb-icccm4-dev libxcb-xrm-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-xrm-dev
   libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo
   libcairo2-dev libxdamage-dev clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick faketime valgrind locales weston cage xwayland python3
