@@ -73,16 +73,17 @@ check_deb orvanta "seven-segment clock in a small window" && {
     pass "its dependencies come from the libraries it links: $depends" ||
     fail "Depends is \"$depends\""
   # Debian's hardening: full RELRO with BIND_NOW, the stack protector, _FORTIFY_SOURCE; the
-  # program is a PIE, the module position-independent as every shared object is.
+  # program is a PIE, the module position-independent as every shared object is. (The module
+  # calls no function _FORTIFY_SOURCE checks: lintian tags one that is called unchecked.)
   program=$work/root/usr/bin/orvanta
   for binary in "the program:$program" "its Wayland module:$work/root/${module#./}"; do
     what=${binary%%:*} file=${binary#*:}
     dynamic=$(readelf -dW "$file") symbols=$(readelf --dyn-syms -W "$file")
     flags=("BIND_NOW:grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<\"\$dynamic\""
       "RELRO:readelf -lW \"\$file\" | grep -q GNU_RELRO"
-      "the stack protector:grep -q __stack_chk_fail <<<\"\$symbols\""
+      "the stack protector:grep -q __stack_chk_fail <<<\"\$symbols\"")
+    [ "$file" = "$program" ] && flags+=("PIE:grep -q 'FLAGS_1.*PIE' <<<\"\$dynamic\""
       "_FORTIFY_SOURCE:grep -qE ' __[a-z_]+_chk(@|$)' <<<\"\$symbols\"")
-    [ "$file" = "$program" ] && flags+=("PIE:grep -q 'FLAGS_1.*PIE' <<<\"\$dynamic\"")
     for flag in "${flags[@]}"; do
       eval "${flag#*:}" && pass "$what is built with ${flag%%:*}" ||
         fail "$what is not built with ${flag%%:*}"
