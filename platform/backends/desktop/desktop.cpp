@@ -4,12 +4,17 @@
 #include "platform/backends/wayland/wayland_backend.h"
 
 namespace orv::backends {
+namespace {
+
+std::unique_ptr<host::Backend> OpenWayland(const ProgramIdentity& program) {
+  return std::make_unique<WaylandBackend>(program);
+}
+
+}  // namespace
 
 // Both backends linked in.
 std::unique_ptr<host::Backend> OpenDesktopBackend(const ProgramIdentity& program) {
-  return ChooseDesktopBackend(program, [](const ProgramIdentity& p) -> std::unique_ptr<host::Backend> {
-    return std::make_unique<WaylandBackend>(p);
-  });
+  return ChooseDesktopBackend(program, OpenWayland);
 }
 
 }  // namespace orv::backends

@@ -18,8 +18,9 @@
 namespace orv::backends {
 namespace {
 
-[[noreturn]] void CannotLoad(const std::string& path, std::string why) {
+[[noreturn]] void CannotLoad(const std::string& path, const char* error) {
   // dlerror() mostly begins with the file's name; the line names it once.
+  std::string why = error != nullptr ? error : "unknown error";
   if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
   throw std::runtime_error("cannot load the Wayland backend " + path + ": " + why);
 }
@@ -29,7 +30,8 @@ std::string ModulePath() {
   char program[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", program, sizeof program);
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof program) {
-    CannotLoad("/proc/self/exe", n < 0 ? std::strerror(errno) : "the program's path is too long");
+    throw std::runtime_error(std::string("cannot load the Wayland backend: /proc/self/exe: ") +
+                             (n < 0 ? std::strerror(errno) : "the program's path is too long"));
   }
   // The link is resolved, so each "../" is the folder above.
   std::string path(program, static_cast<std::size_t>(n));
@@ -47,7 +49,8 @@ std::unique_ptr<host::Backend> OpenWaylandModule(const ProgramIdentity& program)
   // module lacks fails here, in one line, not in the middle of a run.
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) CannotLoad(path, dlerror());
-  const auto open = reinterpret_cast<decltype(&orvanta_open_wayland)>(dlsym(module, kWaylandModuleEntry));
+  const auto open =
+      reinterpret_cast<decltype(&orvanta_open_wayland)>(dlsym(module, kWaylandModuleEntry));
   if (open == nullptr) CannotLoad(path, dlerror());
   return std::unique_ptr<host::Backend>(open(program));
 }
