@@ -160,9 +160,12 @@ if(TARGET orv_desktop)
   orvanta_export(orv_desktop desktop)
 endif()
 
-# The program app/ installs, likewise.
+# The program app/ installs, and its Wayland module, likewise.
 if(TARGET orvanta)
-  orvanta_strip_installed(orvanta bin)
+  orvanta_strip_installed(orvanta ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET orvanta AND TARGET orv_wayland_module)
+  orvanta_strip_installed(orv_wayland_module ${ORVANTA_MODULE_DESTINATION})
 endif()
 
 install(EXPORT OrvantaTargets NAMESPACE Orvanta:: DESTINATION ${ORVANTA_CMAKE_DESTINATION}

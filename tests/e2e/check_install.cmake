@@ -1,11 +1,12 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DHOMEPAGE=... -DBUG_URL=... -P check_install.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DHOMEPAGE=... -DBUG_URL=... -DWAYLAND_MODULE=... -P check_install.cmake
+# (WAYLAND_MODULE: the program's Wayland module, from the prefix)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(f bin/orvanta share/applications/org.orvanta.Orvanta.desktop
+foreach(f bin/orvanta ${WAYLAND_MODULE} share/applications/org.orvanta.Orvanta.desktop
           share/metainfo/org.orvanta.Orvanta.metainfo.xml share/man/man1/orvanta.1.gz
           share/doc/orvanta/copyright share/icons/hicolor/16x16/apps/orvanta.png
           share/icons/hicolor/24x24/apps/orvanta.png

@@ -35,6 +35,10 @@
 #                                      lock file taken, so no parallel run or Xvfb takes it);
 #                                      sets E2E_SILENT_DISPLAY (:N); e2e_silent_x_display_end
 #                                      stops it and frees the number
+#   e2e_copy_program PROGRAM MODULE DIR
+#                                      a copy of the program in DIR/bin with its Wayland module
+#                                      where the program looks for it, at the same path from it
+#                                      as MODULE is from PROGRAM; prints the copy's path
 #   e2e_pass MSG / e2e_fail MSG        report one check; e2e_fail counts into E2E_FAILURES
 #   e2e_finish                         exit 1 if any check failed, else 0
 #
@@ -309,6 +313,13 @@ e2e_silent_x_display_end() {
   kill "$E2E_SILENT_PID" 2>/dev/null
   wait "$E2E_SILENT_PID" 2>/dev/null
   rm -f "/tmp/.X11-unix/X${E2E_SILENT_DISPLAY#:}" "/tmp/.X${E2E_SILENT_DISPLAY#:}-lock"
+}
+
+e2e_copy_program() {
+  local program=$1 module=$2 dir=$3 path
+  path=$(realpath --relative-to="$(dirname "$(realpath "$program")")" "$module") || return 1
+  mkdir -p "$dir/bin" "$(dirname "$dir/bin/$path")" && cp "$program" "$dir/bin/" &&
+    cp "$module" "$dir/bin/$path" && echo "$dir/bin/$(basename "$program")"
 }
 
 e2e_libfaketime() {

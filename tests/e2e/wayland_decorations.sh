@@ -3,15 +3,16 @@
 # nested on the private Xvfb, run as nobody when we are root, since cage refuses root. Run under
 # with-xvfb.sh:
 #
-#   wayland_decorations.sh server-side ORVANTA SNAPSHOT   cage draws them (-d): the window
+#   wayland_decorations.sh server-side ORVANTA SNAPSHOT MODULE   cage draws them (-d): the window
 #       is our own toplevel, libdecor's plugin is never loaded, the picture is the headless
 #       rendering pixel for pixel, SIGTERM closes it with status 0
-#   wayland_decorations.sh client-side ORVANTA SNAPSHOT   cage answers that the client draws
+#   wayland_decorations.sh client-side ORVANTA SNAPSHOT MODULE   cage answers that the client draws
 #       them: the window is decorated afresh through libdecor (its plugin loaded), the same
 #       picture, the same close
+# (MODULE: the program's Wayland module, copied with it.)
 set -uo pipefail
 
-case=$1 orvanta=$2 snapshot=$3
+case=$1 orvanta=$2 snapshot=$3 module=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$here/lib.sh"
@@ -33,8 +34,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A copy the user can reach wherever the build tree is (a home directory of mode 700).
-cp "$orvanta" "$runtime/orvanta"
-orvanta=$runtime/orvanta
+orvanta=$(e2e_copy_program "$orvanta" "$module" "$runtime/program") ||
+  { e2e_fail "$case: cannot copy the program"; e2e_finish; }
 server_side=()
 [ "$case" = server-side ] && server_side=(-d)
 "$snapshot" --time 10:30:59 --dpi 96 --out "$E2E_OUT/headless.png" || e2e_fail "orvanta-snapshot failed"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the packages scripts/package leaves in DIST, made from BUILD_DIR (build-package/):
 #   the .debs: lintian at -I -E --pedantic (no error, warning or hardening tag), their control
-#   text, contents and notices, the program's hardening flags and its --version; the -dev
+#   text, contents and notices, the hardening flags of the program and its Wayland module, its
+#   --version, and the unpacked program on X11 (mapping nothing of Wayland's) and on Wayland
+#   (loading its module from beside itself: tests/e2e/wayland_module.sh); the -dev
 #   package installed with the program's into a scratch root, and examples/clocks built on it
 #   alone with CMake, with make and pkg-config, and with Meson where it is installed;
 #   the Windows zip: its files, notices and line endings, and its exe (check_zip.py, pefile).
@@ -55,7 +57,8 @@ check_deb() {
 }
 
 check_deb orvanta "seven-segment clock in a small window" && {
-  for f in ./usr/bin/orvanta ./usr/share/man/man1/orvanta.1.gz \
+  module=./usr/lib/$multiarch/orvanta/wayland.so
+  for f in ./usr/bin/orvanta $module ./usr/share/man/man1/orvanta.1.gz \
     ./usr/share/applications/org.orvanta.Orvanta.desktop \
     ./usr/share/metainfo/org.orvanta.Orvanta.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/orvanta.png ./usr/share/icons/hicolor/256x256/apps/orvanta.png; do
@@ -65,23 +68,42 @@ check_deb orvanta "seven-segment clock in a small window" && {
     fail "orvanta carries the package for programs of your own" ||
     pass "orvanta carries no headers, archives, CMake or pkg-config files"
   depends=$(dpkg-deb -f "$deb" Depends)
-  [[ $depends == *libc6* && $depends == *libxcb1* ]] &&
+  [[ $depends == *libc6* && $depends == *libxcb1* && $depends == *libwayland-client0* &&
+    $depends == *libdecor-0-0* ]] &&
     pass "its dependencies come from the libraries it links: $depends" ||
     fail "Depends is \"$depends\""
-  # Debian's hardening: full RELRO with BIND_NOW, the stack protector, _FORTIFY_SOURCE.
+  # Debian's hardening: full RELRO with BIND_NOW, the stack protector, _FORTIFY_SOURCE; the
+  # program is a PIE, the module position-independent as every shared object is. (The module
+  # calls no function _FORTIFY_SOURCE checks: lintian tags one that is called unchecked.)
   program=$work/root/usr/bin/orvanta
-  dynamic=$(readelf -dW "$program") symbols=$(readelf --dyn-syms -W "$program")
-  for flag in "BIND_NOW:grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<\"\$dynamic\"" \
-    "RELRO:readelf -lW \"\$program\" | grep -q GNU_RELRO" \
-    "PIE:grep -q 'FLAGS_1.*PIE' <<<\"\$dynamic\"" \
-    "the stack protector:grep -q __stack_chk_fail <<<\"\$symbols\"" \
-    "_FORTIFY_SOURCE:grep -qE ' __[a-z_]+_chk(@|$)' <<<\"\$symbols\""; do
-    eval "${flag#*:}" && pass "the program is built with ${flag%%:*}" ||
-      fail "the program is not built with ${flag%%:*}"
+  for binary in "the program:$program" "its Wayland module:$work/root/${module#./}"; do
+    what=${binary%%:*} file=${binary#*:}
+    dynamic=$(readelf -dW "$file") symbols=$(readelf --dyn-syms -W "$file")
+    flags=("BIND_NOW:grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<\"\$dynamic\""
+      "RELRO:readelf -lW \"\$file\" | grep -q GNU_RELRO"
+      "the stack protector:grep -q __stack_chk_fail <<<\"\$symbols\"")
+    [ "$file" = "$program" ] && flags+=("PIE:grep -q 'FLAGS_1.*PIE' <<<\"\$dynamic\""
+      "_FORTIFY_SOURCE:grep -qE ' __[a-z_]+_chk(@|$)' <<<\"\$symbols\"")
+    for flag in "${flags[@]}"; do
+      eval "${flag#*:}" && pass "$what is built with ${flag%%:*}" ||
+        fail "$what is not built with ${flag%%:*}"
+    done
   done
   out=$("$program" --version 2>&1 | head -1)
   [ "$out" = "Orvanta $version" ] && pass "the unpacked orvanta --version: $out" ||
     fail "the unpacked orvanta --version says \"$out\""
+  # As installed: on X11 nothing of Wayland's mapped; on Wayland (a weston on the same Xvfb)
+  # its module loaded from beside it.
+  e2e=$source_dir/tests/e2e
+  for display in X11 Wayland; do
+    run=("$e2e/wayland_module.sh" "$program" "$work/root/${module#./}")
+    [ "$display" = Wayland ] && run=("$e2e/wayland.sh" script "${run[@]}")
+    if E2E_OUT=$work/e2e-$display "$e2e/with-xvfb.sh" -- "${run[@]}" >"$work/e2e-$display.log" 2>&1; then
+      pass "the unpacked program on $display: $(grep -c '^ok' "$work/e2e-$display.log") checks of tests/e2e/wayland_module.sh"
+    else
+      fail "the unpacked program on $display:"; grep -v '^ok' "$work/e2e-$display.log" | sed 's/^/     /'
+    fi
+  done
 }
 
 check_deb orvanta-dev "LCD clock control and its host for programs of your own" && {

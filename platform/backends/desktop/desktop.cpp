@@ -1,30 +1,20 @@
 #include "platform/backends/desktop/desktop.h"
 
-#include <cstdlib>
-#include <stdexcept>
-
+#include "platform/backends/desktop/choice.h"
 #include "platform/backends/wayland/wayland_backend.h"
-#include "platform/backends/x11/x11_backend.h"
 
 namespace orv::backends {
 namespace {
 
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+std::unique_ptr<host::Backend> OpenWayland(const ProgramIdentity& program) {
+  return std::make_unique<WaylandBackend>(program);
 }
 
 }  // namespace
 
+// Both backends linked in.
 std::unique_ptr<host::Backend> OpenDesktopBackend(const ProgramIdentity& program) {
-  if (!Set("DISPLAY") && Set("WAYLAND_DISPLAY")) return std::make_unique<WaylandBackend>(program);
-  try {
-    return std::make_unique<X11Backend>(program);
-  } catch (const std::runtime_error&) {
-    if (!Set("WAYLAND_DISPLAY")) throw;
-  }
-  // An X display is named but cannot be reached.
-  return std::make_unique<WaylandBackend>(program);
+  return ChooseDesktopBackend(program, OpenWayland);
 }
 
 }  // namespace orv::backends
