@@ -2,9 +2,10 @@
 // clock frame. It listens over one X connection: the window's map from the root's
 // structure events, then every change of its pixels from DAMAGE events, each followed by one
 // look at the pixels. A frame counts once the window holds both the clock's background
-// colour and a dark pixel (the digits), which neither an empty nor a half-drawn window does.
+// colour and a dark pixel (the digits), or the digits' colour given as --ink, which neither
+// an empty nor a half-drawn window does.
 //
-//   orvanta-first-frame --background RRGGBB [--timeout S] -- program args...
+//   orvanta-first-frame --background RRGGBB [--ink RRGGBB] [--timeout S] -- program args...
 //
 // Prints, flushed as they become known:
 //   pid N               the program's process id
@@ -44,36 +45,43 @@ int Remaining(const timespec& t0, double timeout_ms) {
   return left <= 0 ? 0 : static_cast<int>(left) + 1;
 }
 
-bool ShowsFrame(Display* dpy, Window window, unsigned long background) {
+// No --ink: any dark pixel is a digit.
+constexpr unsigned long kAnyDark = ~0ul;
+
+bool IsInk(unsigned long p, unsigned long ink) {
+  if (ink != kAnyDark) return p == ink;
+  return ((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+}
+
+bool ShowsFrame(Display* dpy, Window window, unsigned long background, unsigned long ink) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(dpy, window, &attributes) == 0) return false;
   XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
-  bool has_background = false, has_dark = false;
-  for (int y = 0; y < image->height && !(has_background && has_dark); ++y) {
+  bool has_background = false, has_ink = false;
+  for (int y = 0; y < image->height && !(has_background && has_ink); ++y) {
     for (int x = 0; x < image->width; ++x) {
       const unsigned long p = XGetPixel(image, x, y) & 0xFFFFFFul;
       if (p == background) has_background = true;
-      if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) {
-        has_dark = true;
-      }
+      if (IsInk(p, ink)) has_ink = true;
     }
   }
   XDestroyImage(image);
-  return has_background && has_dark;
+  return has_background && has_ink;
 }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: orvanta-first-frame --background RRGGBB [--timeout S] -- program args...\n");
+               "usage: orvanta-first-frame --background RRGGBB [--ink RRGGBB] [--timeout S] -- program "
+               "args...\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned long background = 0;
+  unsigned long background = 0, ink = kAnyDark;
   bool have_background = false;
   double timeout_ms = 5000;
   int i = 1;
@@ -86,6 +94,8 @@ int main(int argc, char** argv) {
     if (arg == "--background" && i + 1 < argc) {
       background = std::strtoul(argv[++i], nullptr, 16);
       have_background = true;
+    } else if (arg == "--ink" && i + 1 < argc) {
+      ink = std::strtoul(argv[++i], nullptr, 16);
     } else if (arg == "--timeout" && i + 1 < argc) {
       timeout_ms = std::strtod(argv[++i], nullptr) * 1e3;
     } else {
@@ -141,10 +151,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         damage = XDamageCreate(dpy, window, XDamageReportNonEmpty);
         // What was drawn before the damage object existed is looked at once now.
-        found = ShowsFrame(dpy, window, background);
+        found = ShowsFrame(dpy, window, background, ink);
       } else if (window != 0 && event.type == damage_event + XDamageNotify) {
         XDamageSubtract(dpy, damage, None, None);
-        found = ShowsFrame(dpy, window, background);
+        found = ShowsFrame(dpy, window, background, ink);
       }
     }
     if (found) break;

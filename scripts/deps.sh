@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the run command need, when missing;
-# given packages as arguments, those instead (scripts/build-windows names its own).
+# given packages as arguments, those instead (scripts/build-windows and scripts/bench name
+# their own).
 # As root it uses apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 
