@@ -24,7 +24,15 @@ done
 if command -v fc-cache >/dev/null; then fc-cache >/dev/null 2>&1 || true; fi
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-rss.XXXXXX")
 chmod 755 "$workdir"
-cp "$1" "$workdir/orvanta"  # where nobody reaches it
+# Where nobody reaches it, with its Wayland module at the same path from it as beside the
+# original (lib/orvanta or lib/<arch>/orvanta next to the program's folder).
+module=$(ls "$(dirname "$1")"/../lib/orvanta/wayland.so "$(dirname "$1")"/../lib/*/orvanta/wayland.so 2>/dev/null | head -n 1)
+[ -n "$module" ] || { echo "decorations_rss.sh: no Wayland module beside $1" >&2; exit 1; }
+relative=$(realpath --relative-to="$(dirname "$(realpath "$1")")" "$module")
+mkdir -p "$workdir/bin" "$(dirname "$workdir/bin/$relative")"
+cp "$1" "$workdir/bin/orvanta"
+cp "$module" "$workdir/bin/$relative"
+chmod -R go+rX "$workdir"
 server=
 trap '[ -n "$server" ] && kill -TERM "$server" 2>/dev/null; wait; rm -rf "$workdir"' EXIT
 
@@ -54,7 +62,7 @@ for run in weston-libdecor weston-no-plugin; do
   plugins=()
   [ "$run" = weston-no-plugin ] && plugins=(LIBDECOR_PLUGIN_DIR="$workdir/no-plugins")
   env -u DISPLAY XDG_RUNTIME_DIR="$workdir/weston" WAYLAND_DISPLAY=rss LC_ALL=C.UTF-8 \
-    "${plugins[@]}" "$workdir/orvanta" &
+    "${plugins[@]}" "$workdir/bin/orvanta" &
   pid=$!
   sleep 3
   figures "$pid" "$run"
@@ -73,7 +81,7 @@ for run in cage-server-side cage-client-side; do
   option=()
   [ "$run" = cage-server-side ] && option=(-d)
   HOME=$workdir/$run XDG_RUNTIME_DIR=$workdir/$run WLR_BACKENDS=x11 WLR_RENDERER=pixman \
-    setpriv --pdeathsig TERM "${as_user[@]}" cage "${option[@]}" -- env -u DISPLAY LC_ALL=C.UTF-8 "$workdir/orvanta" >"$workdir/cage.log" 2>&1 &
+    setpriv --pdeathsig TERM "${as_user[@]}" cage "${option[@]}" -- env -u DISPLAY LC_ALL=C.UTF-8 "$workdir/bin/orvanta" >"$workdir/cage.log" 2>&1 &
   server=$!
   sleep 3
   pid=$(pgrep -P "$server" -x orvanta) || { tail -5 "$workdir/cage.log" >&2; exit 1; }
