@@ -7,7 +7,9 @@
 #
 #   weston-libdecor    weston 10 nested on the Xvfb: no xdg-decoration, libdecor's plugin
 #                      draws the title bar (the program as shipped there)
-#   weston-no-plugin   the same with LIBDECOR_PLUGIN_DIR empty: no title bar, for comparison
+#                      (with no plugin at all the program refuses to start: its window
+#                      could be neither moved nor closed); below it, how much of that is the
+#                      program's own file and its Wayland module's, resident and private dirty
 #   cage-server-side   cage -d offers xdg-decoration and draws them (nothing, a kiosk): the
 #                      program's own toplevel, no libdecor
 #   cage-client-side   cage without -d answers client-side: libdecor after all
@@ -26,12 +28,17 @@ workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-rss.XXXXXX")
 chmod 755 "$workdir"
 # Where nobody reaches it, with its Wayland module at the same path from it as beside the
 # original (lib/orvanta or lib/<arch>/orvanta next to the program's folder).
-module=$(ls "$(dirname "$1")"/../lib/orvanta/wayland.so "$(dirname "$1")"/../lib/*/orvanta/wayland.so 2>/dev/null | head -n 1)
+module=
+for candidate in "$(dirname "$1")"/../lib/orvanta/wayland.so "$(dirname "$1")"/../lib/*/orvanta/wayland.so; do
+  [ -f "$candidate" ] && module=$candidate && break
+done
 [ -n "$module" ] || { echo "decorations_rss.sh: no Wayland module beside $1" >&2; exit 1; }
 relative=$(realpath --relative-to="$(dirname "$(realpath "$1")")" "$module")
 mkdir -p "$workdir/bin" "$(dirname "$workdir/bin/$relative")"
 cp "$1" "$workdir/bin/orvanta"
 cp "$module" "$workdir/bin/$relative"
+# Written back, or their pages count as the process's dirty memory.
+sync "$workdir/bin/orvanta" "$workdir/bin/$relative"
 chmod -R go+rX "$workdir"
 server=
 trap '[ -n "$server" ] && kill -TERM "$server" 2>/dev/null; wait; rm -rf "$workdir"' EXIT
@@ -57,18 +64,18 @@ XDG_RUNTIME_DIR=$workdir/weston setpriv --pdeathsig TERM weston --backend=x11-ba
   >"$workdir/weston.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -S "$workdir/weston/rss" ] && break; sleep 0.05; done
-mkdir "$workdir/no-plugins"
-for run in weston-libdecor weston-no-plugin; do
-  plugins=()
-  [ "$run" = weston-no-plugin ] && plugins=(LIBDECOR_PLUGIN_DIR="$workdir/no-plugins")
-  env -u DISPLAY XDG_RUNTIME_DIR="$workdir/weston" WAYLAND_DISPLAY=rss LC_ALL=C.UTF-8 \
-    "${plugins[@]}" "$workdir/bin/orvanta" &
-  pid=$!
-  sleep 3
-  figures "$pid" "$run"
-  kill -TERM "$pid"
-  wait "$pid" || true
-done
+env -u DISPLAY XDG_RUNTIME_DIR="$workdir/weston" WAYLAND_DISPLAY=rss LC_ALL=C.UTF-8 \
+  "$workdir/bin/orvanta" &
+pid=$!
+sleep 3
+figures "$pid" weston-libdecor
+awk -v program="$workdir/bin/orvanta" -v module="$(realpath "$workdir/bin/$relative")" '
+  /^[0-9a-f]+-[0-9a-f]+ / { ours = ($6 == program || $6 == module) }
+  ours && /^Rss:/ { rss += $2 } ours && /^Private_Dirty:/ { dirty += $2 }
+  END { printf "  of it the program and its module: %.2f MB resident, %.2f MB private dirty\n",
+        rss / 1024, dirty / 1024 }' "/proc/$pid/smaps"
+kill -TERM "$pid"
+wait "$pid" || true
 kill -TERM "$server"
 wait "$server" 2>/dev/null || true
 server=
