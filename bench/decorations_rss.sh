@@ -26,19 +26,19 @@ done
 if command -v fc-cache >/dev/null; then fc-cache >/dev/null 2>&1 || true; fi
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-rss.XXXXXX")
 chmod 755 "$workdir"
-# Where nobody reaches it, with its Wayland module at the same path from it as beside the
-# original (lib/orvanta or lib/<arch>/orvanta next to the program's folder).
+# Where nobody reaches it, with its Wayland module where it looks for it (the test harness's
+# e2e_copy_program; lib/orvanta or lib/<arch>/orvanta beside the program's folder).
 module=
 for candidate in "$(dirname "$1")"/../lib/orvanta/wayland.so "$(dirname "$1")"/../lib/*/orvanta/wayland.so; do
   [ -f "$candidate" ] && module=$candidate && break
 done
 [ -n "$module" ] || { echo "decorations_rss.sh: no Wayland module beside $1" >&2; exit 1; }
-relative=$(realpath --relative-to="$(dirname "$(realpath "$1")")" "$module")
-mkdir -p "$workdir/bin" "$(dirname "$workdir/bin/$relative")"
-cp "$1" "$workdir/bin/orvanta"
-cp "$module" "$workdir/bin/$relative"
+E2E_OUT=$workdir/e2e
+# shellcheck source=../tests/e2e/lib.sh
+. "$(dirname "$0")/../tests/e2e/lib.sh"
+program=$(e2e_copy_program "$1" "$module" "$workdir")
 # Written back, or their pages count as the process's dirty memory.
-sync "$workdir/bin/orvanta" "$workdir/bin/$relative"
+sync -f "$program"
 chmod -R go+rX "$workdir"
 server=
 trap '[ -n "$server" ] && kill -TERM "$server" 2>/dev/null; wait; rm -rf "$workdir"' EXIT
@@ -65,12 +65,12 @@ XDG_RUNTIME_DIR=$workdir/weston setpriv --pdeathsig TERM weston --backend=x11-ba
 server=$!
 for _ in $(seq 100); do [ -S "$workdir/weston/rss" ] && break; sleep 0.05; done
 env -u DISPLAY XDG_RUNTIME_DIR="$workdir/weston" WAYLAND_DISPLAY=rss LC_ALL=C.UTF-8 \
-  "$workdir/bin/orvanta" &
+  "$program" &
 pid=$!
 sleep 3
 figures "$pid" weston-libdecor
-awk -v program="$workdir/bin/orvanta" -v module="$(realpath "$workdir/bin/$relative")" '
-  /^[0-9a-f]+-[0-9a-f]+ / { ours = ($6 == program || $6 == module) }
+awk -v copies="$workdir/" '
+  /^[0-9a-f]+-[0-9a-f]+ / { ours = index($6, copies) == 1 }
   ours && /^Rss:/ { rss += $2 } ours && /^Private_Dirty:/ { dirty += $2 }
   END { printf "  of it the program and its module: %.2f MB resident, %.2f MB private dirty\n",
         rss / 1024, dirty / 1024 }' "/proc/$pid/smaps"
@@ -88,7 +88,7 @@ for run in cage-server-side cage-client-side; do
   option=()
   [ "$run" = cage-server-side ] && option=(-d)
   HOME=$workdir/$run XDG_RUNTIME_DIR=$workdir/$run WLR_BACKENDS=x11 WLR_RENDERER=pixman \
-    setpriv --pdeathsig TERM "${as_user[@]}" cage "${option[@]}" -- env -u DISPLAY LC_ALL=C.UTF-8 "$workdir/bin/orvanta" >"$workdir/cage.log" 2>&1 &
+    setpriv --pdeathsig TERM "${as_user[@]}" cage "${option[@]}" -- env -u DISPLAY LC_ALL=C.UTF-8 "$program" >"$workdir/cage.log" 2>&1 &
   server=$!
   sleep 3
   pid=$(pgrep -P "$server" -x orvanta) || { tail -5 "$workdir/cage.log" >&2; exit 1; }
