@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     orv::host::Form& form = app.LoadStartup();
     // The first frame is drawn at the timer's first tick after the window loads.
     app.RunFor(std::chrono::milliseconds(50));
-    Write(app.WindowPixels(form), out);
+    Write(app.WindowPixels(form).Copy(), out);
     app.Unload(form);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanta-snapshot: %s\n", e.what());

@@ -40,6 +40,7 @@ bool Application::Unload(Form& form, bool cancellable) {
   for (auto& c : w.controls) {
     RunHandler(*c, "UserControl_Terminate", [&] { c->UserControl_Terminate(); });
   }
+  w.composition.KeepOwnCopy();
   try {
     backend_.CloseWindow(w.window);
   } catch (const std::exception& e) {
@@ -84,7 +85,7 @@ void Application::ComposeAndPresent() {
   }
 }
 
-const raster::Surface& Application::WindowPixels(const Form& form) const {
+ClientPicture Application::WindowPixels(const Form& form) const {
   return form.site()->composition.shown();
 }
 

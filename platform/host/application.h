@@ -80,7 +80,7 @@ class Application final : public HostServices, public AccessibleHost {
                      const std::exception& e) override;
 
   // The composed client area of a window (what was last presented).
-  const raster::Surface& WindowPixels(const Form& form) const;
+  ClientPicture WindowPixels(const Form& form) const;
 
   // AccessibleHost (application_accessibility.cpp).
   std::vector<AccessibleWindow> AccessibleWindows() const override;

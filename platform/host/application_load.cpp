@@ -98,15 +98,13 @@ void CheckWindowSize(const WindowRequest& request, const Screen& screen) {
   throw std::runtime_error(line);
 }
 
-// The window's site before its window is open: nothing presented yet, all background. The
-// request's client area is at least a pixel either way (RequestFor).
+// The window's site before its window is open. The request's client area is at least a pixel
+// either way (RequestFor).
 std::unique_ptr<FormSite> BuildFormSite(const FormDefinition& def, const WindowRequest& request) {
   auto site = std::make_unique<FormSite>();
   site->name = def.name;
   site->client_width = request.client_width;
   site->client_height = request.client_height;
-  site->composition =
-      Composition(site->client_width, site->client_height, ScreenPixel(kWindowBackground));
   return site;
 }
 
@@ -175,6 +173,10 @@ Form& Application::Load(std::string_view form_name) {
   Form& form = *owned;
   form.site_ = BuildFormSite(def, request);
   form.site_->window = backend_.OpenWindow(request);
+  // Nothing presented yet: all background, composed where the backend keeps the window.
+  form.site_->composition =
+      Composition(request.client_width, request.client_height, ScreenPixel(kWindowBackground),
+                  backend_.LendPixels(form.site_->window));
   forms_.push_back(std::move(owned));
   open_forms_view_.push_back(&form);
 

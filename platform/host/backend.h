@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -53,6 +54,31 @@ struct PixelPoint {
 struct PixelRect {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// A window's client area as the host composed it: width x height pixels, row-major, wherever
+// they lie (the host's own copy, or the memory the backend lent it). A surface is one.
+struct ClientPicture {
+  const raster::Pixel* pixels = nullptr;
+  std::int32_t width = 0, height = 0;
+
+  ClientPicture() = default;
+  ClientPicture(const raster::Pixel* p, std::int32_t w, std::int32_t h)
+      : pixels(p), width(w), height(h) {}
+  ClientPicture(const raster::Surface& s)  // NOLINT: a surface is a picture
+      : pixels(s.pixels.data()), width(s.width), height(s.height) {}
+  raster::Pixel at(std::int32_t x, std::int32_t y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+  // A surface of its own with these pixels (a picture to keep, or to write out).
+  raster::Surface Copy() const {
+    raster::Surface s;
+    s.width = width;
+    s.height = height;
+    s.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return s;
+  }
 };
 
 struct ScreenMetrics {
@@ -143,7 +169,12 @@ class Backend {
   // rectangle and nothing to compare it with: the host has already compared what it composed
   // with what it last presented, and `changed` is what differs. `pixels` is the whole client
   // area, client_width x client_height, as the host keeps it.
-  virtual void Present(WindowId window, const raster::Surface& pixels, PixelRect changed) = 0;
+  virtual void Present(WindowId window, const ClientPicture& pixels, PixelRect changed) = 0;
+  // Where the backend keeps the window's picture in the host's own pixels (client_width x
+  // client_height, row-major) and puts it on screen from: the host then composes into that
+  // memory, and Present copies nothing. None where the backend's picture is in a format of
+  // its own. Valid until the window is closed.
+  virtual raster::Pixel* LendPixels(WindowId /*window*/) { return nullptr; }
 
   // Monotonic time, and the time of day.
   virtual Clock::time_point Now() = 0;

@@ -93,12 +93,18 @@ std::vector<Outline> OutlinesOf(const Composition::Controls& controls) {
 
 }  // namespace
 
-Composition::Composition(std::int32_t width, std::int32_t height, raster::Pixel background)
-    : background_(background) {
-  shown_.width = width;
-  shown_.height = height;
-  shown_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                       background);
+Composition::Composition(std::int32_t width, std::int32_t height, raster::Pixel background,
+                         raster::Pixel* lent)
+    : width_(width), height_(height), background_(background), lent_(lent) {
+  if (lent_ == nullptr) {
+    own_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background);
+  }
+}
+
+void Composition::KeepOwnCopy() {
+  if (lent_ == nullptr) return;
+  own_.assign(lent_, lent_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  lent_ = nullptr;
 }
 
 // Each tick redraws a control whose pixels mostly stay the same, so only the rows of what
@@ -110,14 +116,14 @@ void Composition::Present(Backend& backend, WindowId window, const Controls& con
     const ControlSite& s = *c->site();
     PullControlSurface(s.dc, *s.surface);
   }
-  const bool first = shown_.version == 0;
+  const bool first = !presented_;
   const Area area = AreaToCompose(controls);
   if (area.x0 >= area.x1 || area.y0 >= area.y1) return;
   PixelRect changed = ComposeArea(controls, area);
-  if (first) changed = {0, 0, shown_.width, shown_.height};
+  if (first) changed = {0, 0, width_, height_};
   if (changed.empty()) return;
-  ++shown_.version;
-  backend.Present(window, shown_, changed);
+  presented_ = true;
+  backend.Present(window, shown(), changed);
 }
 
 void Composition::SetBackground(raster::Pixel background) {
@@ -129,8 +135,8 @@ void Composition::SetBackground(raster::Pixel background) {
 // The controls whose surface changed, or everything when something else that shows changed
 // (a shape, a control's size) or nothing was presented yet.
 Composition::Area Composition::AreaToCompose(const Controls& controls) {
-  bool everything = shown_.version == 0 || shown_versions_.size() != 2 * controls.size();
-  Area area{shown_.width, shown_.height, 0, 0};
+  bool everything = !presented_ || shown_versions_.size() != 2 * controls.size();
+  Area area{width_, height_, 0, 0};
   shown_versions_.resize(2 * controls.size());
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ControlSite& s = *controls[i]->site();
@@ -140,13 +146,13 @@ Composition::Area Composition::AreaToCompose(const Controls& controls) {
     if (surface_version != s.surface->version) {
       area.x0 = std::min(area.x0, std::max(s.left, 0));
       area.y0 = std::min(area.y0, std::max(s.top, 0));
-      area.x1 = std::max(area.x1, std::min(s.left + s.width, shown_.width));
-      area.y1 = std::max(area.y1, std::min(s.top + s.height, shown_.height));
+      area.x1 = std::max(area.x1, std::min(s.left + s.width, width_));
+      area.y1 = std::max(area.y1, std::min(s.top + s.height, height_));
     }
     surface_version = s.surface->version;
     look_version = s.look_version;
   }
-  if (everything) area = {0, 0, shown_.width, shown_.height};
+  if (everything) area = {0, 0, width_, height_};
   return area;
 }
 
@@ -158,8 +164,8 @@ PixelRect Composition::ComposeArea(const Controls& controls, const Area& area) {
   std::int32_t cx0 = x1, cy0 = y1, cx1 = x0 - 1, cy1 = y0 - 1;  // changed, inclusive
   for (std::int32_t y = y0; y < y1; ++y) {
     ComposeRow(controls, outlines, background_, y, x0, x1, row.data());
-    raster::Pixel* on_screen = shown_.pixels.data() +
-                               static_cast<std::size_t>(y) * static_cast<std::size_t>(shown_.width) +
+    raster::Pixel* on_screen = this->on_screen() +
+                               static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                static_cast<std::size_t>(x0);
     if (std::memcmp(row.data(), on_screen, row.size() * sizeof(raster::Pixel)) == 0) continue;
     std::int32_t a = 0, b = x1 - x0 - 1;

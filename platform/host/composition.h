@@ -19,8 +19,11 @@ class Composition {
   using Controls = std::vector<std::unique_ptr<UserControl>>;
 
   Composition() = default;
-  // Nothing presented yet: the client area all background.
-  Composition(std::int32_t width, std::int32_t height, raster::Pixel background);
+  // Nothing presented yet. The picture is kept in `lent`, the backend's memory of the
+  // window (Backend::LendPixels), where it lends one, else in a copy of the composition's own,
+  // all background.
+  Composition(std::int32_t width, std::int32_t height, raster::Pixel background,
+              raster::Pixel* lent = nullptr);
 
   // Composes what changed of the controls and presents the rectangle of pixels that differ
   // from what is on screen; presents nothing when no pixel changed.
@@ -29,8 +32,12 @@ class Composition {
   // A new background: the next Present composes the whole client area again.
   void SetBackground(raster::Pixel background);
 
+  // Before the window closes: the picture into a copy of the composition's own, as the lent
+  // memory goes with the window.
+  void KeepOwnCopy();
+
   // The composed client area: what was last presented.
-  const raster::Surface& shown() const { return shown_; }
+  ClientPicture shown() const { return {on_screen(), width_, height_}; }
 
  private:
   // Window columns [x0, x1) of rows [y0, y1).
@@ -39,9 +46,14 @@ class Composition {
   };
   Area AreaToCompose(const Controls& controls);
   PixelRect ComposeArea(const Controls& controls, const Area& area);
+  const raster::Pixel* on_screen() const { return lent_ != nullptr ? lent_ : own_.data(); }
+  raster::Pixel* on_screen() { return lent_ != nullptr ? lent_ : own_.data(); }
 
+  std::int32_t width_ = 0, height_ = 0;
   raster::Pixel background_ = 0;
-  raster::Surface shown_;
+  raster::Pixel* lent_ = nullptr;
+  std::vector<raster::Pixel> own_;  // empty while lent_ holds the picture
+  bool presented_ = false;
   // Each control's surface and look versions when it was last presented (two a control).
   std::vector<std::uint64_t> shown_versions_;
 };

@@ -123,7 +123,7 @@ void ExpectMatchesGolden(const Surface& actual, const std::string& name) {
 TEST_F(DemoWindowTest, TheDemoWindowAtTenThirtyFiftyNineMatchesItsRecording) {
   LoadDemo();  // Form_Load shows the clock
   app().RunFor(std::chrono::milliseconds(50));  // its first tick
-  const Surface& window = app().WindowPixels(*form_);
+  const Surface window = app().WindowPixels(*form_).Copy();
   // Independently of the recording: the centred clock inside its frame at (8, 8).
   const Surface clock = Frame(245, 29, Cells(kTime, {68, 86, 104, 110, 128, 146, 152, 170}));
   EXPECT_TRUE(SameImage(Crop(window, 8, 8, 249, 33), Bordered(249, 33, true, clock)));

@@ -82,10 +82,10 @@ struct Record {
 
 class Recorder : public backends::HeadlessBackend {
  public:
-  void Present(host::WindowId window, const raster::Surface& pixels,
+  void Present(host::WindowId id, const host::ClientPicture& pixels,
                host::PixelRect changed) override {
-    HeadlessBackend::Present(window, pixels, changed);
-    if (window == 1) Add(true, pixels);
+    HeadlessBackend::Present(id, pixels, changed);
+    if (id == 1) Add(true, window(id).pixels);
   }
   void Add(bool present, const raster::Surface& pixels) {
     if (static_cast<long long>(records.size()) == capture_at) captured = pixels;

@@ -54,7 +54,7 @@ TEST_F(HostTest, ControlsSitWhereTheirTwipsSayAndShowTheirBackColour) {
   EXPECT_EQ(window.at(49, 29), 0x0000FFu);
   EXPECT_EQ(window.at(50, 10), 0xF0F0F0u);  // the window's own background
   EXPECT_EQ(window.at(9, 10), 0xF0F0F0u);
-  EXPECT_EQ(&app.WindowPixels(form), &app.WindowPixels(form));
+  EXPECT_EQ(app.WindowPixels(form).pixels, app.WindowPixels(form).pixels);
 }
 
 TEST_F(HostTest, LateBoundCallsMatchNamesRegardlessOfCaseAndRejectUnknownOnes) {
@@ -270,6 +270,51 @@ TEST_F(HostTest, OnlyTheChangedRectangleIsPresentedAndNothingWhenNothingChanged)
   EXPECT_EQ(backend.window(1).presents, presents + 1);
 }
 
+// Where the backend lends the window's memory, the host composes into it: the same pictures
+// and the same rectangles presented as with a copy of the host's own, though the lent memory
+// starts all black rather than all background.
+TEST_F(HostTest, AWindowComposedInTheBackendsMemoryPresentsAsOneComposedInTheHosts) {
+  struct Step {
+    int presents;
+    std::vector<int> changed;
+    std::vector<raster::Pixel> window;
+  };
+  const auto run = [](bool lend) {
+    HeadlessBackend window_system;
+    window_system.LendWindowPixels(lend);
+    Application app(window_system, MakeProject());
+    Form& form = app.LoadStartup();
+    std::vector<Step> steps;
+    const auto step = [&] {
+      app.RunFor(std::chrono::milliseconds(1));
+      const auto& w = window_system.window(1);
+      const PixelRect r = w.last_changed;
+      steps.push_back({w.presents, {r.x, r.y, r.width, r.height}, w.pixels.pixels});
+      EXPECT_EQ(app.WindowPixels(form).pixels == w.pixels.pixels.data(), lend);
+    };
+    step();
+    UserControl& b = form.Controls("B");
+    ModuleLCDComponent::SetPixel(b.hDC(), 3, 4, 0);
+    step();
+    ModuleLCDComponent::SetPixel(b.hDC(), 3, 4, 0);  // the same pixel again: nothing
+    step();
+    Shape& edge = form.Controls("A").ShapeAt("Edge", 0);
+    edge.SetBorderStyle(1);
+    step();
+    b.Cls();
+    step();
+    return steps;
+  };
+  const std::vector<Step> own = run(false), lent = run(true);
+  ASSERT_EQ(own.size(), lent.size());
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lent[i].presents, own[i].presents);
+    EXPECT_EQ(lent[i].changed, own[i].changed);
+    EXPECT_TRUE(lent[i].window == own[i].window);
+  }
+}
+
 TEST_F(HostTest, ShapesDrawTheirOutlineOverTheControlClippedToIt) {
   Application app(backend, MakeProject());
   Form& form = app.LoadStartup();
@@ -279,7 +324,7 @@ TEST_F(HostTest, ShapesDrawTheirOutlineOverTheControlClippedToIt) {
   edge.SetWidth(50);  // wider than the control: the right edge is clipped away
   edge.SetHeight(20);
   app.RunFor(std::chrono::milliseconds(1));
-  const raster::Surface& w = app.WindowPixels(form);
+  const ClientPicture w = app.WindowPixels(form);
   EXPECT_EQ(w.at(10, 10), 0xFF0000u);  // BorderColor 0x000000FF is red
   EXPECT_EQ(w.at(49, 10), 0xFF0000u);  // top edge runs to the control's last column
   EXPECT_EQ(w.at(50, 10), 0xF0F0F0u);

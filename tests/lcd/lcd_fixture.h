@@ -405,9 +405,9 @@ class LcdTest : public ::testing::Test {
   }
 
   // The composed client area, composed afresh.
-  const Surface& Window() {
+  Surface Window() {
     app_->RunFor(host::Clock::duration::zero());
-    return app_->WindowPixels(*form_);
+    return app_->WindowPixels(*form_).Copy();
   }
 
   // LCD1's block of the composed window.

@@ -39,15 +39,23 @@ std::optional<host::PixelPoint> HeadlessBackend::WindowPosition(host::WindowId w
   return w.position;
 }
 
-void HeadlessBackend::Present(host::WindowId window, const raster::Surface& pixels,
+void HeadlessBackend::Present(host::WindowId window, const host::ClientPicture& pixels,
                               host::PixelRect changed) {
   Window& w = windows_.at(window);
-  w.pixels.width = pixels.width;
-  w.pixels.height = pixels.height;
-  w.pixels.pixels = pixels.pixels;
+  if (pixels.pixels != w.pixels.pixels.data()) {
+    w.pixels.width = pixels.width;
+    w.pixels.height = pixels.height;
+    w.pixels.pixels.assign(pixels.pixels, pixels.pixels + static_cast<std::size_t>(pixels.width) *
+                                                              static_cast<std::size_t>(pixels.height));
+  }
   ++w.pixels.version;
   ++w.presents;
   w.last_changed = changed;
+}
+
+raster::Pixel* HeadlessBackend::LendPixels(host::WindowId window) {
+  Window& w = windows_.at(window);
+  return lend_ && w.open ? w.pixels.pixels.data() : nullptr;
 }
 
 host::WallClock::time_point HeadlessBackend::TimeOfDay() {

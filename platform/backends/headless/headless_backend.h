@@ -25,8 +25,9 @@ class HeadlessBackend : public host::Backend {
   void CloseWindow(host::WindowId window) override;
   Abilities WindowAbilities() const override { return abilities_; }
   std::optional<host::PixelPoint> WindowPosition(host::WindowId window) override;
-  void Present(host::WindowId window, const raster::Surface& pixels,
+  void Present(host::WindowId window, const host::ClientPicture& pixels,
                host::PixelRect changed) override;
+  raster::Pixel* LendPixels(host::WindowId window) override;
   host::Clock::time_point Now() override { return now_; }
   host::WallClock::time_point TimeOfDay() override;
   std::optional<std::string> RegionalTimeText(host::WallClock::time_point /*when*/) override {
@@ -48,6 +49,9 @@ class HeadlessBackend : public host::Backend {
   // The time of day is this text, as another system's regional format would give it
   // (nullopt: the platform's format again).
   void SetTimeText(std::optional<std::string> text) { time_text_ = std::move(text); }
+  // Lends the windows opened from now on their picture's memory, as a backend that puts the
+  // host's own pixels on screen does: the host composes into `window(id).pixels`.
+  void LendWindowPixels(bool lend) { lend_ = lend; }
   // When set, OpenWindow fails as a machine without a display does.
   void FailOpen(std::string reason) { fail_open_ = std::move(reason); }
 
@@ -83,6 +87,7 @@ class HeadlessBackend : public host::Backend {
   std::optional<std::string> time_text_;
   std::string fail_open_;
   Abilities abilities_;
+  bool lend_ = false;
   int waits_ = 0;
 };
 

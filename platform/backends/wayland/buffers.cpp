@@ -57,7 +57,7 @@ Buffers::~Buffers() {
   if (fd_ >= 0) close(fd_);
 }
 
-void Buffers::Write(const raster::Surface& pixels, host::PixelRect rect) {
+void Buffers::Write(const host::ClientPicture& pixels, host::PixelRect rect) {
   const int slot = Draft();
   const host::PixelRect copy = Union(stale_[slot], rect);
   // Clipped to both the slot and the host's picture.
@@ -68,7 +68,7 @@ void Buffers::Write(const raster::Surface& pixels, host::PixelRect rect) {
   for (std::int32_t y = y0; y < y1 && x0 < x1; ++y) {
     const auto row = static_cast<std::size_t>(y);
     std::memcpy(base + (row * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0)) * 4,
-                pixels.pixels.data() + row * static_cast<std::size_t>(pixels.width) +
+                pixels.pixels + row * static_cast<std::size_t>(pixels.width) +
                     static_cast<std::size_t>(x0),
                 static_cast<std::size_t>(x1 - x0) * 4);
   }

@@ -27,7 +27,7 @@ class Buffers {
   Buffers(const Buffers&) = delete;
   Buffers& operator=(const Buffers&) = delete;
 
-  void Write(const raster::Surface& pixels, host::PixelRect rect);
+  void Write(const host::ClientPicture& pixels, host::PixelRect rect);
   // What was written since the last Swap, to damage with it; empty when nothing was.
   host::PixelRect Drafted() const { return drafted_; }
   // The buffer of what was written, to attach and commit at once; the one it replaces is

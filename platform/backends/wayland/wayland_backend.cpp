@@ -87,7 +87,7 @@ void WaylandBackend::CloseWindow(host::WindowId id) {
   pending_close_.Forget(id);
 }
 
-void WaylandBackend::Present(host::WindowId id, const raster::Surface& pixels,
+void WaylandBackend::Present(host::WindowId id, const host::ClientPicture& pixels,
                              host::PixelRect changed) {
   if (auto* window = windows_.Get(id)) (*window)->Present(pixels, changed);
 }

@@ -56,7 +56,7 @@ class WaylandBackend : public host::Backend {
   // The compositor places windows and keeps their places to itself; no protocol keeps one
   // on top.
   Abilities WindowAbilities() const override { return {false, false}; }
-  void Present(host::WindowId window, const raster::Surface& pixels,
+  void Present(host::WindowId window, const host::ClientPicture& pixels,
                host::PixelRect changed) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }
   host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }

@@ -104,7 +104,7 @@ void Window::Show() {
   Flush();
 }
 
-void Window::Present(const raster::Surface& pixels, host::PixelRect rect) {
+void Window::Present(const host::ClientPicture& pixels, host::PixelRect rect) {
   buffers_->Write(pixels, rect);
   // The first configure attaches it; a frame callback to come, FrameDone.
   if (!configured_ || next_frame_ != nullptr) return;

@@ -48,7 +48,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   void Show();
-  void Present(const raster::Surface& pixels, host::PixelRect rect);
+  void Present(const host::ClientPicture& pixels, host::PixelRect rect);
   wl_surface* surface() const { return surface_; }
   // Surface coordinates (logical units) to the host's pixels.
   double pixels_per_unit() const { return static_cast<double>(width_) / logical_width_; }

@@ -1,5 +1,5 @@
 // Putting the composed picture on screen: the changed rows go straight to the window's
-// context; the whole picture is kept for WM_PAINT.
+// context; the whole picture is kept for WM_PAINT, in the memory the host composes into.
 
 #include <windows.h>
 
@@ -9,13 +9,21 @@
 
 namespace orv::backends {
 
-void Win32Backend::Present(host::WindowId window, const raster::Surface& pixels,
+raster::Pixel* Win32Backend::LendPixels(host::WindowId window) {
+  Window* const found = windows_.Get(window);
+  return found == nullptr || found->hwnd == nullptr ? nullptr : found->shown.data();
+}
+
+void Win32Backend::Present(host::WindowId window, const host::ClientPicture& pixels,
                            host::PixelRect changed) {
   Window* const found = windows_.Get(window);
   if (found == nullptr || found->hwnd == nullptr) return;
   Window& w = *found;
   if (pixels.width != w.width || pixels.height != w.height) return;
-  w.shown = pixels.pixels;
+  if (pixels.pixels != w.shown.data()) {  // (lent, the host composed it there)
+    std::copy_n(pixels.pixels, w.shown.size(), w.shown.begin());
+  }
+  w.presented = true;
 
   const std::int32_t x0 = std::max(changed.x, 0), y0 = std::max(changed.y, 0);
   const std::int32_t x1 = std::min(changed.x + changed.width, w.width);

@@ -45,8 +45,9 @@ class Win32Backend : public host::Backend {
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   std::optional<host::PixelPoint> WindowPosition(host::WindowId window) override;
-  void Present(host::WindowId window, const raster::Surface& pixels,
+  void Present(host::WindowId window, const host::ClientPicture& pixels,
                host::PixelRect changed) override;
+  raster::Pixel* LendPixels(host::WindowId window) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }
   host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
   host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
@@ -58,7 +59,8 @@ class Win32Backend : public host::Backend {
     HWND__* hwnd = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<raster::Pixel> shown;  // the last picture, for WM_PAINT
+    std::vector<raster::Pixel> shown;  // the last picture, for WM_PAINT; lent to the host
+    bool presented = false;
     bool destroying = false;           // CloseWindow is destroying it
     AccessibleClient* accessible = nullptr;  // once WM_GETOBJECT asked for it
   };

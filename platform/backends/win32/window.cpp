@@ -46,7 +46,7 @@ bool OursAt(const std::wstring& class_name, int x, int y) {
 void Paint(HWND hwnd, const Win32Backend::Window& w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  if (!w.shown.empty()) {
+  if (w.presented) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w.width;
@@ -194,6 +194,7 @@ host::WindowId Win32Backend::OpenWindow(const host::WindowRequest& request) {
   Window opened;
   opened.width = request.client_width;
   opened.height = request.client_height;
+  opened.shown.assign(static_cast<std::size_t>(opened.width) * static_cast<std::size_t>(opened.height), 0);
   const host::WindowId id = windows_.Add(std::move(opened));
   Window& w = *windows_.Get(id);
   const std::wstring caption = host::win32::Wide(request.caption);

@@ -7,6 +7,7 @@
 #include <xcb/shm.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -151,14 +152,23 @@ host::PixelRect ServerImage::Clip(host::PixelRect r) const {
   return {left, top, right - left, bottom - top};
 }
 
-void ServerImage::Update(const raster::Surface& pixels, host::PixelRect rect) {
+raster::Pixel* ServerImage::HostPixels() {
+  // 0x00RRGGBB in memory order B, G, R, X; a depth of 24 ignores the top byte.
+  const bool same = std::endian::native == std::endian::little && !format_.msb_first &&
+                    !format_.by_masks && format_.depth == 24 && format_.bits_per_pixel == 32 &&
+                    stride_ == static_cast<std::size_t>(width_) * sizeof(raster::Pixel);
+  return same ? reinterpret_cast<raster::Pixel*>(data_) : nullptr;
+}
+
+void ServerImage::Update(const host::ClientPicture& pixels, host::PixelRect rect) {
+  if (pixels.pixels == reinterpret_cast<const raster::Pixel*>(data_)) return;  // lent: composed here
   host::PixelRect r = Clip(rect);
   r.width = std::min(r.width, pixels.width - r.x);
   r.height = std::min(r.height, pixels.height - r.y);
   if (r.empty()) return;
   const std::size_t bytes_per_pixel = format_.bits_per_pixel / 8u;
   for (std::int32_t y = r.y; y < r.y + r.height; ++y) {
-    const raster::Pixel* from = pixels.pixels.data() +
+    const raster::Pixel* from = pixels.pixels +
                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.width) +
                                 static_cast<std::size_t>(r.x);
     std::uint8_t* to = data_ + static_cast<std::size_t>(y) * stride_ +

@@ -8,7 +8,9 @@
 //   is used only once the server has written a pixel into it that we then read.
 //   does:    Update converts a rectangle of the host's pixels into the picture; Put sends a
 //            rectangle of the picture to the window (for a present or an Expose); both clip
-//            to the picture.
+//            to the picture. Where the server's format is the host's own (the usual 24-bit
+//            little-endian BGRX), the picture is lent to the host to compose into, and Update
+//            of it converts nothing.
 //   doesn't: wait for the server to have read the segment: each rectangle written is put
 //            again after it, so the last picture always wins.
 
@@ -33,7 +35,9 @@ class ServerImage {
   ServerImage& operator=(const ServerImage&) = delete;
 
   Method method() const { return method_; }
-  void Update(const raster::Surface& pixels, host::PixelRect rect);
+  // The picture as the host's pixels, where the server's format is theirs; nullptr elsewhere.
+  raster::Pixel* HostPixels();
+  void Update(const host::ClientPicture& pixels, host::PixelRect rect);
   void Put(host::PixelRect rect) { PutTo(window_, rect); }
   // The same into another drawable of the window's depth (a pixmap).
   void PutTo(xcb_drawable_t target, host::PixelRect rect);

@@ -155,7 +155,12 @@ std::optional<host::PixelPoint> X11Backend::WindowPosition(host::WindowId id) {
   return position;
 }
 
-void X11Backend::Present(host::WindowId id, const raster::Surface& pixels,
+raster::Pixel* X11Backend::LendPixels(host::WindowId id) {
+  Window* const found = windows_.Get(id);
+  return found == nullptr || found->destroyed ? nullptr : found->image->HostPixels();
+}
+
+void X11Backend::Present(host::WindowId id, const host::ClientPicture& pixels,
                          host::PixelRect changed) {
   Window* const found = windows_.Get(id);
   if (found == nullptr || found->destroyed) return;

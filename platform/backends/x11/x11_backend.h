@@ -49,8 +49,9 @@ class X11Backend : public host::Backend {
   void ShowWindow(host::WindowId window) override;
   void CloseWindow(host::WindowId window) override;
   std::optional<host::PixelPoint> WindowPosition(host::WindowId window) override;
-  void Present(host::WindowId window, const raster::Surface& pixels,
+  void Present(host::WindowId window, const host::ClientPicture& pixels,
                host::PixelRect changed) override;
+  raster::Pixel* LendPixels(host::WindowId window) override;
   host::Clock::time_point Now() override { return host::Clock::now(); }
   host::WallClock::time_point TimeOfDay() override { return host::WallClock::now(); }
   host::WaitResult Wait(std::optional<host::Clock::time_point> deadline) override;
