@@ -65,7 +65,7 @@ struct ClientPicture {
   ClientPicture() = default;
   ClientPicture(const raster::Pixel* p, std::int32_t w, std::int32_t h)
       : pixels(p), width(w), height(h) {}
-  ClientPicture(const raster::Surface& s)  // NOLINT: a surface is a picture
+  ClientPicture(const raster::Surface& s)  // (implicit: a surface is a picture)
       : pixels(s.pixels.data()), width(s.width), height(s.height) {}
   raster::Pixel at(std::int32_t x, std::int32_t y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
