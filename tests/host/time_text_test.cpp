@@ -127,11 +127,13 @@ TEST_F(ZoneFile, AZoneThatIsAFifoReadsAsUtcAndNeverWaits) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   });
+  // (Appended: GCC 12 at -O3 warns falsely of an overlap in `":" + string`.)
+  const std::string colon_link = std::string(":").append(link.string());
   struct Case {
     const char* how;
     std::string tz;
   } const cases[] = {{"TZ names a FIFO", fifo.string()},
-                     {"TZ names a link to a FIFO, with glibc's colon", ":" + link.string()}};
+                     {"TZ names a link to a FIFO, with glibc's colon", colon_link}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     setenv("TZ", "UTC0", 1);
