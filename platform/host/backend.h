@@ -67,6 +67,9 @@ struct ClientPicture {
       : pixels(p), width(w), height(h) {}
   ClientPicture(const raster::Surface& s)  // (implicit: a surface is a picture)
       : pixels(s.pixels.data()), width(s.width), height(s.height) {}
+  std::size_t size() const {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  }
   raster::Pixel at(std::int32_t x, std::int32_t y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];
@@ -76,7 +79,7 @@ struct ClientPicture {
     raster::Surface s;
     s.width = width;
     s.height = height;
-    s.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    s.pixels.assign(pixels, pixels + size());
     return s;
   }
 };

@@ -103,7 +103,7 @@ Composition::Composition(std::int32_t width, std::int32_t height, raster::Pixel 
 
 void Composition::KeepOwnCopy() {
   if (lent_ == nullptr) return;
-  own_.assign(lent_, lent_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  own_ = shown().Copy().pixels;
   lent_ = nullptr;
 }
 

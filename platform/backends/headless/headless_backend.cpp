@@ -45,8 +45,7 @@ void HeadlessBackend::Present(host::WindowId window, const host::ClientPicture& 
   if (pixels.pixels != w.pixels.pixels.data()) {
     w.pixels.width = pixels.width;
     w.pixels.height = pixels.height;
-    w.pixels.pixels.assign(pixels.pixels, pixels.pixels + static_cast<std::size_t>(pixels.width) *
-                                                              static_cast<std::size_t>(pixels.height));
+    w.pixels.pixels.assign(pixels.pixels, pixels.pixels + pixels.size());
   }
   ++w.pixels.version;
   ++w.presents;
